@@ -1,0 +1,80 @@
+// Owners for libgit2 objects: every handle is freed by its owner, never by hand.
+#pragma once
+
+#include <git2.h>
+#include <memory>
+#include <string>
+
+#include "core/error.hpp"
+
+namespace git_client {
+
+template <auto FreeFn> struct GitDeleter {
+    template <typename T> void operator()(T* handle) const noexcept { FreeFn(handle); }
+};
+
+using RepositoryPtr = std::unique_ptr<git_repository, GitDeleter<git_repository_free>>;
+using ConfigPtr = std::unique_ptr<git_config, GitDeleter<git_config_free>>;
+using ReferencePtr = std::unique_ptr<git_reference, GitDeleter<git_reference_free>>;
+using ReferenceIteratorPtr =
+    std::unique_ptr<git_reference_iterator, GitDeleter<git_reference_iterator_free>>;
+using BranchIteratorPtr =
+    std::unique_ptr<git_branch_iterator, GitDeleter<git_branch_iterator_free>>;
+using StatusListPtr = std::unique_ptr<git_status_list, GitDeleter<git_status_list_free>>;
+using DiffPtr = std::unique_ptr<git_diff, GitDeleter<git_diff_free>>;
+using PatchPtr = std::unique_ptr<git_patch, GitDeleter<git_patch_free>>;
+using IndexPtr = std::unique_ptr<git_index, GitDeleter<git_index_free>>;
+using TreePtr = std::unique_ptr<git_tree, GitDeleter<git_tree_free>>;
+using CommitPtr = std::unique_ptr<git_commit, GitDeleter<git_commit_free>>;
+using ObjectPtr = std::unique_ptr<git_object, GitDeleter<git_object_free>>;
+using TagPtr = std::unique_ptr<git_tag, GitDeleter<git_tag_free>>;
+using RevwalkPtr = std::unique_ptr<git_revwalk, GitDeleter<git_revwalk_free>>;
+using RemotePtr = std::unique_ptr<git_remote, GitDeleter<git_remote_free>>;
+using SignaturePtr = std::unique_ptr<git_signature, GitDeleter<git_signature_free>>;
+using BlobPtr = std::unique_ptr<git_blob, GitDeleter<git_blob_free>>;
+using AnnotatedCommitPtr =
+    std::unique_ptr<git_annotated_commit, GitDeleter<git_annotated_commit_free>>;
+
+// A git_buf that frees its contents when it goes out of scope.
+class GitBuf {
+  public:
+    GitBuf() = default;
+    GitBuf(const GitBuf&) = delete;
+    GitBuf& operator=(const GitBuf&) = delete;
+    ~GitBuf() { git_buf_dispose(&buf_); }
+    git_buf* get() { return &buf_; }
+    [[nodiscard]] std::string str() const { return buf_.ptr ? std::string(buf_.ptr, buf_.size) : ""; }
+
+  private:
+    git_buf buf_ = GIT_BUF_INIT;
+};
+
+// A git_strarray filled by libgit2 and disposed by its owner.
+class GitStrArray {
+  public:
+    GitStrArray() = default;
+    GitStrArray(const GitStrArray&) = delete;
+    GitStrArray& operator=(const GitStrArray&) = delete;
+    ~GitStrArray() { git_strarray_dispose(&array_); }
+    git_strarray* get() { return &array_; }
+    [[nodiscard]] size_t size() const { return array_.count; }
+    [[nodiscard]] const char* operator[](size_t i) const { return array_.strings[i]; }
+
+  private:
+    git_strarray array_ = {nullptr, 0};
+};
+
+// Keeps libgit2 initialised for as long as it lives; cheap to nest.
+class GitLibrary {
+  public:
+    GitLibrary() { git_libgit2_init(); }
+    GitLibrary(const GitLibrary&) = delete;
+    GitLibrary& operator=(const GitLibrary&) = delete;
+    ~GitLibrary() { git_libgit2_shutdown(); }
+};
+
+// The error libgit2 reported for the call that just failed, wrapped under `what`.
+// Must be called on the failing thread right after the failing call.
+[[nodiscard]] Error libgit2_error(int code, const std::string& what);
+
+} // namespace git_client
