@@ -1,11 +1,11 @@
 // Owners for libgit2 objects: every handle is freed by its owner, never by hand.
 #pragma once
 
+#include "core/error.hpp"
+
 #include <git2.h>
 #include <memory>
 #include <string>
-
-#include "core/error.hpp"
 
 namespace git_client {
 
@@ -43,7 +43,9 @@ class GitBuf {
     GitBuf& operator=(const GitBuf&) = delete;
     ~GitBuf() { git_buf_dispose(&buf_); }
     git_buf* get() { return &buf_; }
-    [[nodiscard]] std::string str() const { return buf_.ptr ? std::string(buf_.ptr, buf_.size) : ""; }
+    [[nodiscard]] std::string str() const {
+        return buf_.ptr ? std::string(buf_.ptr, buf_.size) : "";
+    }
 
   private:
     git_buf buf_ = GIT_BUF_INIT;
@@ -76,5 +78,15 @@ class GitLibrary {
 // The error libgit2 reported for the call that just failed, wrapped under `what`.
 // Must be called on the failing thread right after the failing call.
 [[nodiscard]] Error libgit2_error(int code, const std::string& what);
+
+} // namespace git_client
+
+namespace git_client {
+
+using TreeEntryPtr = std::unique_ptr<git_tree_entry, GitDeleter<git_tree_entry_free>>;
+
+// The error libgit2 reported for the call that just failed, with the library's own message as
+// the outermost description (for steps that add none). Same calling rule as above.
+[[nodiscard]] Error libgit2_error(int code);
 
 } // namespace git_client

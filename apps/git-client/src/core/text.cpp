@@ -84,6 +84,8 @@ std::string_view trim(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-std::string short_id(std::string_view hex) { return std::string(hex.substr(0, 7)); }
+std::string short_id(std::string_view hex) {
+    return std::string(hex.substr(0, 7));
+}
 
 } // namespace git_client

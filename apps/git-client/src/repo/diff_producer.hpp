@@ -1,9 +1,9 @@
 // Fills the diff table and the change entries' line counts from one libgit2 diff.
 #pragma once
 
-#include <git2.h>
-
 #include "repo/model.hpp"
+
+#include <git2.h>
 
 namespace git_client {
 

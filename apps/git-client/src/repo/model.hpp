@@ -121,7 +121,13 @@ struct RepoSnapshot {
 
 // --- diffs ---
 
-enum class DiffLineKind : uint8_t { Context = 0, Added = 1, Deleted = 2, HunkHeader = 3, FileHeader = 4 };
+enum class DiffLineKind : uint8_t {
+    Context = 0,
+    Added = 1,
+    Deleted = 2,
+    HunkHeader = 3,
+    FileHeader = 4
+};
 
 struct DiffLine {
     std::string text;

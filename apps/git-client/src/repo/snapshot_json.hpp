@@ -1,9 +1,9 @@
 // The JSON form of a snapshot, its history graph and its diff table (the --snapshot output).
 #pragma once
 
-#include <string>
-
 #include "repo/model.hpp"
+
+#include <string>
 
 namespace git_client {
 

@@ -1,10 +1,10 @@
 // Reads one repository into a RepoSnapshot and its diff table.
 #pragma once
 
+#include "repo/model.hpp"
+
 #include <optional>
 #include <string>
-
-#include "repo/model.hpp"
 
 namespace git_client {
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "repo/model.hpp"
+
+#include <gtest/gtest.h>
 
 namespace git_client {
 namespace {

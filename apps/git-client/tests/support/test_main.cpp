@@ -1,9 +1,9 @@
+#include "support/sandbox.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 #include <git2.h>
 #include <gtest/gtest.h>
-
-#include "support/sandbox.hpp"
 
 namespace git_client::testing {
 namespace {
@@ -14,7 +14,8 @@ std::filesystem::path& temp_root() {
 }
 
 void prepare_environment() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "git-client-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "git-client-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         perror("mkdtemp");
         std::exit(2);
@@ -29,11 +30,11 @@ void prepare_environment() {
     setenv("GIT_AUTHOR_EMAIL", "author@example.test", 1);
     setenv("GIT_COMMITTER_NAME", "Test Committer", 1);
     setenv("GIT_COMMITTER_EMAIL", "committer@example.test", 1);
-    for (const char* name : {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_CONFIG_GLOBAL",
-                             "GIT_SSH", "GIT_SSH_COMMAND", "SSL_CERT_FILE", "SSL_CERT_DIR",
-                             "CURL_CA_BUNDLE", "GIT_SSL_CAINFO", "SSH_AUTH_SOCK", "GIT_CLIENT_REPO",
-                             "GIT_CLIENT_SAMPLE", "GIT_CLIENT_SCREEN", "GIT_CLIENT_SPLIT",
-                             "GIT_CLIENT_FLAP_OPEN", "LANG", "LC_ALL", "LANGUAGE"})
+    for (const char* name :
+         {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_CONFIG_GLOBAL", "GIT_SSH",
+          "GIT_SSH_COMMAND", "SSL_CERT_FILE", "SSL_CERT_DIR", "CURL_CA_BUNDLE", "GIT_SSL_CAINFO",
+          "SSH_AUTH_SOCK", "GIT_CLIENT_REPO", "GIT_CLIENT_SAMPLE", "GIT_CLIENT_SCREEN",
+          "GIT_CLIENT_SPLIT", "GIT_CLIENT_FLAP_OPEN", "LANG", "LC_ALL", "LANGUAGE"})
         unsetenv(name);
 }
 
@@ -46,7 +47,9 @@ std::filesystem::path make_temp_dir(const std::string& hint) {
     return dir;
 }
 
-std::filesystem::path test_home() { return temp_root() / "home"; }
+std::filesystem::path test_home() {
+    return temp_root() / "home";
+}
 
 } // namespace git_client::testing
 

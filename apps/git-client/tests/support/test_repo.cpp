@@ -1,5 +1,7 @@
 #include "support/test_repo.hpp"
 
+#include "support/sandbox.hpp"
+
 #include <array>
 #include <cerrno>
 #include <fstream>
@@ -7,8 +9,6 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include "support/sandbox.hpp"
 
 namespace git_client::testing {
 
@@ -77,7 +77,9 @@ TestRepo::TestRepo(const std::string& hint, bool bare) : dir_(make_temp_dir(hint
     git(args);
 }
 
-TestRepo TestRepo::at(const std::filesystem::path& dir) { return TestRepo(Existing{}, dir); }
+TestRepo TestRepo::at(const std::filesystem::path& dir) {
+    return TestRepo(Existing{}, dir);
+}
 
 CommandResult TestRepo::try_git(const std::vector<std::string>& args) const {
     std::vector<std::string> argv = {"git"};
@@ -114,7 +116,9 @@ std::string TestRepo::read(const std::string& relative) const {
     return buffer.str();
 }
 
-void TestRepo::remove(const std::string& relative) const { std::filesystem::remove(dir_ / relative); }
+void TestRepo::remove(const std::string& relative) const {
+    std::filesystem::remove(dir_ / relative);
+}
 
 std::string TestRepo::commit_file(const std::string& relative, const std::string& content,
                                   const std::string& message) const {

@@ -1,0 +1,31 @@
+// Loads one repository once and reports the time of the load and the process's peak memory,
+// as one JSON line, for the whole-load comparison with the git command line.
+#include "core/git_handles.hpp"
+#include "repo/snapshot_loader.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <sys/resource.h>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: load_once REPO\n");
+        return 2;
+    }
+    git_client::GitLibrary library;
+    const auto start = std::chrono::steady_clock::now();
+    const auto loaded = git_client::load(argv[1]);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (!loaded) {
+        std::fprintf(stderr, "load_once: no repository at %s\n", argv[1]);
+        return 1;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("{\"load_ms\": %.3f, \"peak_kb\": %ld, \"staged\": %zu, \"unstaged\": %zu, "
+                "\"untracked\": %zu, \"history\": %zu}\n",
+                std::chrono::duration<double, std::milli>(elapsed).count(), usage.ru_maxrss,
+                loaded->snapshot.staged.size(), loaded->snapshot.unstaged.size(),
+                loaded->snapshot.untracked.size(), loaded->snapshot.history.size());
+    return 0;
+}

@@ -1,0 +1,150 @@
+#include "repo/diff_producer.hpp"
+
+#include "core/text.hpp"
+#include "repo/diff_parser.hpp"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace git_client {
+namespace {
+
+// The delta's new-side path, or its old-side path when there is no new-side one (raw bytes).
+std::string_view raw_path_of(const git_diff_delta* delta) {
+    if (!delta)
+        return {};
+    const char* path = delta->new_file.path ? delta->new_file.path : delta->old_file.path;
+    return path ? std::string_view(path) : std::string_view();
+}
+
+bool is_ascii(std::string_view bytes) {
+    unsigned char any = 0;
+    for (const char c : bytes)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+// Collects the printed patch per path. Consecutive lines almost always belong to the same delta,
+// so the text of the last path is remembered instead of converting and looking up every time.
+struct Collector {
+    std::unordered_map<std::string, std::string> texts;
+    std::string last_raw_path;
+    bool has_last = false;
+    std::string* current = nullptr; // null when the last path is ignored
+
+    std::string* text_for(const git_diff_delta* delta) {
+        const std::string_view raw = raw_path_of(delta);
+        if (has_last && raw == last_raw_path)
+            return current;
+        has_last = true;
+        last_raw_path.assign(raw);
+        current = nullptr;
+        if (!raw.empty()) {
+            std::string path = to_utf8_lossy(raw);
+            if (!path.empty())
+                current = &texts[std::move(path)];
+        }
+        return current;
+    }
+};
+
+int collect_line(const git_diff_delta* delta, const git_diff_hunk* /*hunk*/,
+                 const git_diff_line* line, void* payload) {
+    auto& collector = *static_cast<Collector*>(payload);
+    std::string* text = collector.text_for(delta);
+    if (!text || !line)
+        return 0;
+    switch (line->origin) {
+    case GIT_DIFF_LINE_ADDITION:
+        text->push_back('+');
+        break;
+    case GIT_DIFF_LINE_DELETION:
+        text->push_back('-');
+        break;
+    case GIT_DIFF_LINE_FILE_HDR:
+    case GIT_DIFF_LINE_HUNK_HDR:
+    case GIT_DIFF_LINE_BINARY:
+    case GIT_DIFF_LINE_CONTEXT_EOFNL:
+    case GIT_DIFF_LINE_ADD_EOFNL:
+    case GIT_DIFF_LINE_DEL_EOFNL:
+        break;
+    default:
+        text->push_back(' ');
+        break;
+    }
+    if (line->content && line->content_len > 0) {
+        const std::string_view content(line->content, line->content_len);
+        // Content that is not valid UTF-8 is shown as an empty line: its prefix and its line
+        // feed stay, so that it does not run into the next line and shift every later number.
+        if (is_ascii(content) || is_valid_utf8(content))
+            text->append(content);
+        else if (content.back() == '\n')
+            text->push_back('\n');
+    }
+    return 0;
+}
+
+// First entry per path, in list order; `more` is consulted only for paths `first` lacks.
+using EntryIndex = std::unordered_map<std::string_view, ChangeEntry*>;
+
+void index_entries(EntryIndex& index, std::vector<ChangeEntry>& entries) {
+    for (ChangeEntry& entry : entries)
+        index.emplace(entry.path, &entry);
+}
+
+} // namespace
+
+void produce(git_diff* diff, RepoSnapshot& snapshot, DiffTable& table, bool staged) {
+    if (!diff)
+        return;
+
+    // 1. The patch text of every path. A failing print keeps what was printed before it.
+    Collector collector;
+    collector.texts.reserve(git_diff_num_deltas(diff));
+    (void)git_diff_print(diff, GIT_DIFF_FORMAT_PATCH, collect_line, &collector);
+    if (collector.texts.empty())
+        return;
+
+    // The status of the first delta of each printed path.
+    std::unordered_map<std::string_view, git_delta_t> first_status;
+    first_status.reserve(collector.texts.size());
+    const size_t delta_count = git_diff_num_deltas(diff);
+    for (size_t i = 0; i < delta_count; ++i) {
+        const std::string_view raw = raw_path_of(git_diff_get_delta(diff, i));
+        if (raw.empty())
+            continue;
+        const auto printed = collector.texts.find(to_utf8_lossy(raw));
+        if (printed != collector.texts.end())
+            first_status.emplace(printed->first, git_diff_get_delta(diff, i)->status);
+    }
+
+    // The change entries whose line counts this diff fills.
+    EntryIndex entries;
+    if (staged) {
+        index_entries(entries, snapshot.staged);
+    } else {
+        index_entries(entries, snapshot.unstaged);
+        index_entries(entries, snapshot.untracked);
+    }
+
+    // 2. Parse each text into the table.
+    for (auto& [path, text] : collector.texts) {
+        FileDiff file = parse(path, language_of(path), text);
+        std::string().swap(text); // the text is no longer needed
+        if (const auto status = first_status.find(path); status != first_status.end()) {
+            if (status->second == GIT_DELTA_ADDED || status->second == GIT_DELTA_UNTRACKED)
+                file.is_new = true;
+            else if (status->second == GIT_DELTA_DELETED)
+                file.is_deleted = true;
+        }
+        if (const auto entry = entries.find(path); entry != entries.end()) {
+            entry->second->additions = added_count(file);
+            entry->second->deletions = deleted_count(file);
+        }
+        table.insert_or_assign(DiffKey{path, staged}, std::move(file));
+    }
+}
+
+} // namespace git_client

@@ -1,0 +1,119 @@
+// Step 8 of a load: the history window, at most 400 walked ids in
+// `git log --date-order HEAD --branches --remotes` order.
+#include "core/git_handles.hpp"
+#include "core/text.hpp"
+#include "orvo_ui/relative_time.hpp"
+#include "repo/snapshot_steps.hpp"
+
+#include <limits>
+
+namespace git_client::snapshot_steps {
+namespace {
+
+// Pushes the direct target of every branch of the given kinds; failures are skipped.
+void push_branches(git_repository* repo, git_revwalk* walk, git_branch_t kinds) {
+    git_branch_iterator* raw = nullptr;
+    if (git_branch_iterator_new(&raw, repo, kinds) != 0)
+        return;
+    const BranchIteratorPtr iterator(raw);
+    int failures = 0;
+    for (;;) {
+        git_reference* ref = nullptr;
+        git_branch_t type;
+        const int rc = git_branch_next(&ref, &type, iterator.get());
+        if (rc == GIT_ITEROVER)
+            break;
+        if (rc != 0) {
+            if (++failures >= max_failures_in_a_row)
+                break;
+            continue;
+        }
+        failures = 0;
+        const ReferencePtr branch(ref);
+        if (const git_oid* target = git_reference_target(branch.get()))
+            (void)git_revwalk_push(walk, target);
+    }
+}
+
+CommitSummary summarise(git_commit* commit, const git_oid& id, const LabelMap& labels,
+                        int64_t now_utc_seconds) {
+    CommitSummary summary;
+    summary.id = oid_hex(id);
+    if (const char* text = git_commit_summary(commit))
+        summary.summary = to_utf8_lossy(text);
+    if (const char* message = git_commit_message(commit))
+        summary.body = message_body(to_utf8_lossy(message));
+    const git_signature* author = git_commit_author(commit);
+    if (author && author->name && is_valid_utf8(author->name))
+        summary.author_name = author->name;
+    else
+        summary.author_name.assign(1, '?'); // (assigning "?" trips g++ 12's -Wrestrict at -O3)
+    if (author && author->email && is_valid_utf8(author->email))
+        summary.author_email = author->email;
+    summary.time = git_commit_time(commit);
+    summary.relative_time =
+        orvo_ui::relative_time(saturating_elapsed(now_utc_seconds, summary.time));
+    const unsigned parents = git_commit_parentcount(commit);
+    summary.parents.reserve(parents);
+    for (unsigned i = 0; i < parents; ++i)
+        if (const git_oid* parent = git_commit_parent_id(commit, i))
+            summary.parents.push_back(oid_hex(*parent));
+    if (const auto found = labels.find(summary.id); found != labels.end())
+        summary.refs = found->second;
+    return summary;
+}
+
+} // namespace
+
+int64_t saturating_elapsed(int64_t current, int64_t then) {
+    int64_t elapsed = 0;
+    if (__builtin_sub_overflow(current, then, &elapsed))
+        return then < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return elapsed;
+}
+
+std::string message_body(std::string_view message) {
+    const size_t feed = message.find('\n');
+    if (feed == std::string_view::npos)
+        return {};
+    return std::string(trim(message.substr(feed + 1)));
+}
+
+std::vector<CommitSummary> read_history(git_repository* repo, const LabelMap& labels,
+                                        int64_t now_utc_seconds) {
+    std::vector<CommitSummary> history;
+    git_revwalk* raw = nullptr;
+    if (git_revwalk_new(&raw, repo) != 0)
+        return history;
+    const RevwalkPtr walk(raw);
+    if (git_revwalk_sorting(walk.get(), GIT_SORT_TOPOLOGICAL | GIT_SORT_TIME) != 0)
+        return history;
+    if (git_revwalk_push_head(walk.get()) != 0)
+        push_branches(repo, walk.get(), GIT_BRANCH_LOCAL);
+    push_branches(repo, walk.get(), GIT_BRANCH_ALL);
+
+    size_t counted = 0;
+    int failures = 0;
+    git_oid id;
+    while (counted < history_window) {
+        const int rc = git_revwalk_next(&id, walk.get());
+        if (rc == GIT_ITEROVER)
+            break;
+        if (rc != 0) {
+            // A failing step is skipped; one that keeps failing ends the walk.
+            if (++failures >= max_failures_in_a_row)
+                break;
+            continue;
+        }
+        failures = 0;
+        ++counted;
+        git_commit* commit = nullptr;
+        if (git_commit_lookup(&commit, repo, &id) != 0)
+            continue;
+        const CommitPtr owned(commit);
+        history.push_back(summarise(owned.get(), id, labels, now_utc_seconds));
+    }
+    return history;
+}
+
+} // namespace git_client::snapshot_steps

@@ -1,0 +1,71 @@
+// The steps of a snapshot load, one job per source file. Internal to the repo folder:
+// only snapshot_loader.cpp and the tests include this header.
+#pragma once
+
+#include "repo/model.hpp"
+
+#include <cstdint>
+#include <git2.h>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace git_client::snapshot_steps {
+
+// Reference labels by the full hex id of the commit (or other object) they are filed under.
+using LabelMap = std::unordered_map<std::string, std::vector<RefLabel>>;
+
+// An iterator that keeps failing without moving on must not hold a load forever: after this many
+// failures in a row the iteration ends.
+inline constexpr int max_failures_in_a_row = 64;
+
+// --- snapshot_loader.cpp: discovery, working directory, identity, head ---
+
+// The working directory as stored: libgit2's text without its trailing '/', except that the
+// filesystem root stays "/".
+[[nodiscard]] std::string without_trailing_slash(std::string_view directory);
+// The display name of a stored working directory: its last component, "repository" when it has
+// none (the filesystem root).
+[[nodiscard]] std::string repository_name(std::string_view workdir);
+[[nodiscard]] std::string oid_hex(const git_oid& id);
+
+// --- snapshot_status.cpp: steps 5 and 6 ---
+
+// Step 5: the staged, unstaged and untracked lists. False when the status list cannot be made.
+[[nodiscard]] bool read_status(git_repository* repo, RepoSnapshot& snapshot);
+// Step 6: the working-tree and staged diffs, through the diff producer.
+void read_diffs(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs);
+// Rename detection for the staged diff, the same options git_status_list_new uses for its
+// HEAD-to-index comparison, so that a renamed entry's diff is keyed by its new path.
+[[nodiscard]] git_diff_find_options staged_rename_options();
+
+// --- snapshot_history.cpp: step 8 ---
+
+// current - then, saturating at the 64-bit limits.
+[[nodiscard]] int64_t saturating_elapsed(int64_t current, int64_t then);
+// The message after its first line feed, trimmed; empty without a line feed.
+[[nodiscard]] std::string message_body(std::string_view message);
+[[nodiscard]] std::vector<CommitSummary> read_history(git_repository* repo, const LabelMap& labels,
+                                                      int64_t now_utc_seconds);
+
+// --- snapshot_refs.cpp: steps 7, 9, 10, 11, 12 ---
+
+[[nodiscard]] LabelMap read_labels(git_repository* repo);
+[[nodiscard]] std::vector<BranchEntry> read_branches(git_repository* repo,
+                                                     const std::string& head_label);
+[[nodiscard]] std::vector<TagEntry> read_tags(git_repository* repo);
+// The branch named by a stash message "WIP on {branch}: ...", else empty.
+[[nodiscard]] std::string stash_branch(std::string_view message);
+[[nodiscard]] std::vector<StashEntry> read_stashes(git_repository* repo);
+[[nodiscard]] std::vector<RemoteEntry> read_remotes(git_repository* repo);
+// A url.{base}.insteadOf rule: URLs beginning with `prefix` begin with `base` instead.
+struct InsteadOf {
+    std::string base;
+    std::string prefix;
+};
+// The URL after the rule with the longest matching prefix (the first of equally long ones).
+[[nodiscard]] std::string rewrite_url(const std::string& url, const std::vector<InsteadOf>& rules);
+
+} // namespace git_client::snapshot_steps

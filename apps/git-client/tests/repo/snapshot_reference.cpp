@@ -1,0 +1,242 @@
+#include "repo/snapshot_reference.hpp"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace git_client {
+
+void PrintTo(const ChangeEntry& entry, std::ostream* out) {
+    *out << "{" << wire_name(entry.area) << " " << badge(entry.kind) << " " << entry.path;
+    if (entry.old_path)
+        *out << " <- " << *entry.old_path;
+    *out << " +" << entry.additions << " -" << entry.deletions << "}";
+}
+
+} // namespace git_client
+
+namespace git_client::testing {
+
+void PrintTo(const ListedChange& change, std::ostream* out) {
+    *out << badge(change.kind) << " " << change.path;
+    if (change.old_path)
+        *out << " <- " << *change.old_path;
+}
+
+void PrintTo(const ListedStatus& status, std::ostream* out) {
+    const auto list = [&](const char* name, const std::vector<ListedChange>& changes) {
+        *out << name << ": [";
+        for (size_t i = 0; i < changes.size(); ++i) {
+            *out << (i ? ", " : "");
+            PrintTo(changes[i], out);
+        }
+        *out << "] ";
+    };
+    list("staged", status.staged);
+    list("unstaged", status.unstaged);
+    list("untracked", status.untracked);
+}
+
+void PrintTo(const LineCounts& counts, std::ostream* out) {
+    *out << "+" << counts.additions << " -" << counts.deletions;
+}
+
+namespace {
+
+std::vector<std::string> split_nul(const std::string& text) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\0', start);
+        if (end == std::string::npos) {
+            fields.push_back(text.substr(start));
+            break;
+        }
+        fields.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return fields;
+}
+
+// The n-th space-separated field of a porcelain line, and everything after the n-th space.
+std::string rest_after_spaces(const std::string& line, int spaces) {
+    size_t at = 0;
+    for (int i = 0; i < spaces && at != std::string::npos; ++i) {
+        at = line.find(' ', at);
+        if (at != std::string::npos)
+            ++at;
+    }
+    return at == std::string::npos ? std::string() : line.substr(at);
+}
+
+std::optional<ChangeKind> kind_of(char letter) {
+    switch (letter) {
+    case 'A':
+        return ChangeKind::Added;
+    case 'M':
+        return ChangeKind::Modified;
+    case 'D':
+        return ChangeKind::Deleted;
+    case 'R':
+        return ChangeKind::Renamed;
+    default:
+        return std::nullopt; // '.', 'T' and others make no entry
+    }
+}
+
+void sort_status(ListedStatus& status) {
+    std::sort(status.staged.begin(), status.staged.end());
+    std::sort(status.unstaged.begin(), status.unstaged.end());
+    std::sort(status.untracked.begin(), status.untracked.end());
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+ListedStatus cli_status(const TestRepo& repo) {
+    const std::vector<std::string> fields =
+        split_nul(repo.git({"status", "--porcelain=v2", "-uall", "-z"}));
+    ListedStatus status;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const std::string& line = fields[i];
+        if (line.empty())
+            continue;
+        const char type = line[0];
+        if (type == '?') {
+            status.untracked.push_back({line.substr(2), std::nullopt, ChangeKind::Untracked});
+        } else if (type == 'u') {
+            status.unstaged.push_back(
+                {rest_after_spaces(line, 10), std::nullopt, ChangeKind::Conflicted});
+        } else if (type == '1' || type == '2') {
+            const char x = line[2], y = line[3];
+            std::string path = rest_after_spaces(line, type == '1' ? 8 : 9);
+            std::optional<std::string> old_path;
+            if (type == '2')
+                old_path = fields.at(++i); // -z puts the original path in the next field
+            if (const auto kind = kind_of(x))
+                status.staged.push_back(
+                    {path, *kind == ChangeKind::Renamed ? old_path : std::nullopt, *kind});
+            if (const auto kind = kind_of(y))
+                status.unstaged.push_back(
+                    {path, *kind == ChangeKind::Renamed ? old_path : std::nullopt, *kind});
+        }
+    }
+    sort_status(status);
+    return status;
+}
+
+ListedStatus snapshot_status(const RepoSnapshot& snapshot) {
+    ListedStatus status;
+    const auto copy = [](const std::vector<ChangeEntry>& from, ChangeArea area,
+                         std::vector<ListedChange>& to) {
+        for (const ChangeEntry& entry : from) {
+            EXPECT_EQ(entry.area, area) << entry.path << " is filed in another area's list";
+            to.push_back({entry.path, entry.old_path, entry.kind});
+        }
+    };
+    copy(snapshot.staged, ChangeArea::Staged, status.staged);
+    copy(snapshot.unstaged, ChangeArea::Unstaged, status.unstaged);
+    copy(snapshot.untracked, ChangeArea::Untracked, status.untracked);
+    sort_status(status);
+    return status;
+}
+
+std::map<std::string, LineCounts> cli_numstat(const TestRepo& repo, bool cached) {
+    std::vector<std::string> args = {"diff", "--numstat", "-z"};
+    if (cached)
+        args.insert(args.begin() + 1, "--cached");
+    const std::vector<std::string> fields = split_nul(repo.git(args));
+    std::map<std::string, LineCounts> counts;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        // "adds\tdels\tpath" or, for a rename, "adds\tdels\t" followed by old and new path fields.
+        const std::string& field = fields[i];
+        const size_t tab1 = field.find('\t');
+        const size_t tab2 = field.find('\t', tab1 + 1);
+        if (tab1 == std::string::npos || tab2 == std::string::npos)
+            continue;
+        std::string path = field.substr(tab2 + 1);
+        if (path.empty()) {
+            i += 2;
+            path = fields.at(i);
+        }
+        const std::string adds = field.substr(0, tab1);
+        const std::string dels = field.substr(tab1 + 1, tab2 - tab1 - 1);
+        if (adds == "-")
+            continue; // binary
+        counts[path] = {static_cast<uint32_t>(std::stoul(adds)),
+                        static_cast<uint32_t>(std::stoul(dels))};
+    }
+    return counts;
+}
+
+std::map<std::string, LineCounts> snapshot_counts(const std::vector<ChangeEntry>& list) {
+    std::map<std::string, LineCounts> counts;
+    for (const ChangeEntry& entry : list)
+        if (entry.kind != ChangeKind::Conflicted)
+            counts[entry.path] = {entry.additions, entry.deletions};
+    return counts;
+}
+
+std::vector<std::string> cli_history(const TestRepo& repo) {
+    return lines_of(repo.git(
+        {"log", "--date-order", "-400", "--format=%H", "HEAD", "--branches", "--remotes"}));
+}
+
+std::vector<std::string> history_ids(const RepoSnapshot& snapshot) {
+    std::vector<std::string> ids;
+    for (const CommitSummary& commit : snapshot.history)
+        ids.push_back(commit.id);
+    return ids;
+}
+
+LineCounts cli_left_right(const TestRepo& repo, const std::string& left, const std::string& right) {
+    const std::string out = repo.git({"rev-list", "--left-right", "--count", left + "..." + right});
+    std::istringstream in(out);
+    LineCounts counts;
+    in >> counts.additions >> counts.deletions;
+    return counts;
+}
+
+std::vector<std::string> fast_import(const TestRepo& repo, const std::vector<ImportCommit>& commits,
+                                     const std::string& ref) {
+    // Commits carry the empty tree: the working tree and index of a non-bare repository stay clean.
+    std::string stream;
+    for (size_t i = 0; i < commits.size(); ++i) {
+        const ImportCommit& c = commits[i];
+        if (c.parents.empty() && i > 0)
+            stream += "reset " + ref + "\n"; // a new root: forget the tip fast-import keeps
+        const std::string stamp = " " + std::to_string(c.time) + " +0000\n";
+        stream += "commit " + ref + "\nmark :" + std::to_string(i + 1) + "\n";
+        stream += "author " + c.author + stamp;
+        stream += "committer Importer <importer@example.test>" + stamp;
+        stream += "data " + std::to_string(c.message.size()) + "\n" + c.message + "\n";
+        for (size_t k = 0; k < c.parents.size(); ++k)
+            stream += (k == 0 ? "from :" : "merge :") + std::to_string(c.parents[k]) + "\n";
+        stream += "\n";
+    }
+    for (size_t i = 0; i < commits.size(); ++i)
+        stream += "get-mark :" + std::to_string(i + 1) + "\n";
+    const CommandResult result =
+        run_command(repo.path(), {"git", "fast-import", "--quiet", "--cat-blob-fd=1"}, stream);
+    EXPECT_EQ(result.status, 0) << result.out;
+    std::vector<std::string> ids = lines_of(result.out);
+    EXPECT_EQ(ids.size(), commits.size()) << result.out;
+    return ids;
+}
+
+std::string git_line(const TestRepo& repo, std::initializer_list<std::string> args) {
+    std::string out = repo.git(args);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+} // namespace git_client::testing
