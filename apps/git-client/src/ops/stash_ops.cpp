@@ -1,0 +1,38 @@
+#include "ops/stash_ops.hpp"
+
+#include "core/git_handles.hpp"
+#include "core/text.hpp"
+#include "ops/open_repository.hpp"
+
+#include <fmt/format.h>
+
+namespace git_client {
+
+Result<std::string> save_stash(const std::string& repo_path, const std::string& message) {
+    const auto repo = open_repository(repo_path);
+    if (!repo)
+        return std::unexpected(repo.error());
+    git_signature* raw_signature = nullptr;
+    if (const int code = git_signature_default(&raw_signature, repo->get()); code < 0)
+        return std::unexpected(libgit2_error(code, "no identity — set user.name and user.email"));
+    const SignaturePtr signature(raw_signature);
+    const std::string stored = trim(message).empty() ? "WIP" : message;
+    git_oid id;
+    if (const int code =
+            git_stash_save(&id, repo->get(), signature.get(), stored.c_str(), GIT_STASH_DEFAULT);
+        code < 0)
+        return std::unexpected(libgit2_error(code, "git stash push"));
+    return short_id(git_oid_tostr_s(&id));
+}
+
+Status apply_stash(const std::string& repo_path, size_t index) {
+    const auto repo = open_repository(repo_path);
+    if (!repo)
+        return std::unexpected(repo.error());
+    if (const int code = git_stash_apply(repo->get(), index, nullptr); code < 0)
+        return std::unexpected(
+            libgit2_error(code, fmt::format("git stash apply stash@{{{}}}", index)));
+    return {};
+}
+
+} // namespace git_client

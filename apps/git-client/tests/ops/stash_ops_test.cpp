@@ -1,0 +1,86 @@
+#include "local_ops_fixture.hpp"
+#include "ops/stash_ops.hpp"
+
+#include <gtest/gtest.h>
+
+namespace git_client {
+namespace {
+
+using testing::TestRepo;
+using testing::local::failure_text;
+using testing::local::path_of;
+using testing::local::porcelain;
+using testing::local::repo_with_identity;
+using testing::local::without_newline;
+
+class StashOps : public ::testing::Test {
+  protected:
+    void SetUp() override { repo.commit_file("a.txt", "one\n", "first"); }
+    [[nodiscard]] std::string path() const { return path_of(repo); }
+    [[nodiscard]] std::string stash_messages() const {
+        return repo.git({"log", "-g", "--format=%gs", "refs/stash"});
+    }
+
+    TestRepo repo = repo_with_identity("stash");
+};
+
+// libgit2 stores a given message behind the branch it was saved on, as the command line does.
+TEST_F(StashOps, ABlankMessageIsStoredAsWip) {
+    for (const std::string message : {"", "  \n"}) {
+        repo.write("a.txt", "changed\n");
+        const auto id = save_stash(path(), message);
+        ASSERT_TRUE(id) << id.error().full_text();
+        EXPECT_EQ(*id, without_newline(repo.git({"rev-parse", "--short=7", "stash@{0}"})));
+        EXPECT_EQ(without_newline(repo.git({"log", "-1", "--format=%gs", "-g", "refs/stash"})),
+                  "On main: WIP");
+        EXPECT_EQ(porcelain(repo), "");
+    }
+}
+
+TEST_F(StashOps, TheIndexIsStashedAndUntrackedFilesStay) {
+    repo.write("a.txt", "staged\n");
+    repo.git({"add", "a.txt"});
+    repo.write("untracked.txt", "stays\n");
+    ASSERT_TRUE(save_stash(path(), "my work"));
+    EXPECT_EQ(stash_messages(), "On main: my work\n");
+    EXPECT_EQ(porcelain(repo), "?? untracked.txt\n");
+    EXPECT_EQ(repo.git({"show", "stash@{0}^2:a.txt"}), "staged\n");
+}
+
+TEST_F(StashOps, NothingToStashFails) {
+    EXPECT_EQ(failure_text(save_stash(path(), "nothing")), "git stash push");
+}
+
+TEST_F(StashOps, AStashSavedWithoutIdentityFails) {
+    const TestRepo anonymous("anonymous-stash");
+    anonymous.commit_file("a.txt", "one\n", "first");
+    anonymous.write("a.txt", "two\n");
+    EXPECT_EQ(failure_text(save_stash(path_of(anonymous), "x")),
+              "no identity — set user.name and user.email");
+}
+
+TEST_F(StashOps, ApplyingKeepsTheStashAndLeavesItsChangesUnstaged) {
+    repo.write("a.txt", "older\n");
+    ASSERT_TRUE(save_stash(path(), "older"));
+    repo.write("a.txt", "newer\n");
+    repo.git({"add", "a.txt"});
+    ASSERT_TRUE(save_stash(path(), "newer"));
+
+    ASSERT_TRUE(apply_stash(path(), 1));
+    EXPECT_EQ(repo.read("a.txt"), "older\n");
+    EXPECT_EQ(porcelain(repo), " M a.txt\n");
+    EXPECT_EQ(stash_messages(), "On main: newer\nOn main: older\n");
+}
+
+TEST_F(StashOps, ApplyRefusalsNameTheStash) {
+    repo.write("a.txt", "stashed\n");
+    ASSERT_TRUE(save_stash(path(), "work"));
+    EXPECT_EQ(failure_text(apply_stash(path(), 2)), "git stash apply stash@{2}");
+
+    repo.write("a.txt", "conflicting\n");
+    EXPECT_EQ(failure_text(apply_stash(path(), 0)), "git stash apply stash@{0}");
+    EXPECT_EQ(repo.read("a.txt"), "conflicting\n");
+}
+
+} // namespace
+} // namespace git_client
