@@ -1,0 +1,155 @@
+#include "transport/pipe_transport.hpp"
+
+#include "core/git_handles.hpp"
+#include "transport/transport_bridge.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace git_client::testing {
+namespace {
+
+IoError io_error(IoErrorKind kind, const std::string& what) {
+    return {kind, what + ": " + std::strerror(errno)};
+}
+
+// One child process whose standard input and output are the far end of a socket pair.
+class PipeStream : public SubtransportStream {
+  public:
+    PipeStream(pid_t child, int socket, std::shared_ptr<PipeTransport::Shared> shared)
+        : child_(child), socket_(socket), shared_(std::move(shared)) {}
+    ~PipeStream() override {
+        ::close(socket_);
+        int status = 0;
+        while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    PipeStream(const PipeStream&) = delete;
+    PipeStream& operator=(const PipeStream&) = delete;
+
+    IoResult<std::size_t> read(std::span<char> buffer) override {
+        {
+            const std::lock_guard lock(shared_->mutex);
+            if (shared_->probe.failing_reads)
+                return std::unexpected(IoError{IoErrorKind::Other, *shared_->probe.failing_reads});
+        }
+        for (;;) {
+            const ssize_t n = recv(socket_, buffer.data(), buffer.size(), 0);
+            if (n >= 0)
+                return static_cast<std::size_t>(n);
+            if (errno != EINTR)
+                return std::unexpected(io_error(IoErrorKind::Other, "recv"));
+        }
+    }
+
+    IoResult<void> write(std::span<const char> data) override {
+        while (!data.empty()) {
+            const ssize_t n = send(socket_, data.data(), data.size(), MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return std::unexpected(io_error(
+                    errno == EPIPE ? IoErrorKind::BrokenPipe : IoErrorKind::Other, "send"));
+            data = data.subspan(static_cast<std::size_t>(n));
+        }
+        return {};
+    }
+
+  private:
+    pid_t child_;
+    int socket_;
+    std::shared_ptr<PipeTransport::Shared> shared_;
+};
+
+class PipeSubtransport : public Subtransport {
+  public:
+    PipeSubtransport(std::string scheme_prefix, std::shared_ptr<PipeTransport::Shared> shared)
+        : prefix_(std::move(scheme_prefix)), shared_(std::move(shared)) {}
+
+    Result<std::unique_ptr<SubtransportStream>> action(const std::string& url,
+                                                       git_smart_service_t service) override {
+        {
+            const std::lock_guard lock(shared_->mutex);
+            shared_->probe.actions.push_back(service);
+            if (shared_->probe.failing_action)
+                return std::unexpected(*shared_->probe.failing_action);
+        }
+        if (!url.starts_with(prefix_))
+            return fail("not a pipe URL: " + url);
+        // "git-upload-pack" runs as "git upload-pack".
+        const std::string command(service_name(service).substr(4));
+        return spawn({"git", command, url.substr(prefix_.size())});
+    }
+
+    Status close() override { return {}; }
+
+  private:
+    Result<std::unique_ptr<SubtransportStream>> spawn(const std::vector<std::string>& argv) {
+        int sockets[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
+            return fail(std::string("socketpair: ") + std::strerror(errno));
+        std::vector<char*> args;
+        for (const auto& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            dup2(sockets[1], 0);
+            dup2(sockets[1], 1);
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+        ::close(sockets[1]);
+        if (child < 0) {
+            ::close(sockets[0]);
+            return fail(std::string("fork: ") + std::strerror(errno));
+        }
+        return std::make_unique<PipeStream>(child, sockets[0], shared_);
+    }
+
+    std::string prefix_;
+    std::shared_ptr<PipeTransport::Shared> shared_;
+};
+
+std::string current_thread_name() {
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    return name;
+}
+
+} // namespace
+
+Result<PipeTransport> PipeTransport::registered() {
+    static std::atomic<int> next = 0;
+    const std::string scheme = "testpipe" + std::to_string(++next);
+    auto shared = std::make_shared<Shared>();
+    SubtransportFactory factory{
+        Connection::Stateful,
+        [scheme, shared](ConfigPtr config, git_remote*) -> Result<std::unique_ptr<Subtransport>> {
+            const std::lock_guard lock(shared->mutex);
+            shared->probe.factory_threads.push_back(current_thread_name());
+            shared->probe.factory_config_marks.push_back(config_value(*config, "test.mark"));
+            return std::make_unique<PipeSubtransport>(scheme + "://", shared);
+        }};
+    if (auto registered = register_subtransport_scheme(scheme, std::move(factory)); !registered)
+        return std::unexpected(registered.error());
+    return PipeTransport(scheme, std::move(shared));
+}
+
+std::string PipeTransport::url(const std::string& path) const {
+    return scheme_ + "://" + path;
+}
+
+std::string config_value(git_config& config, const std::string& key) {
+    GitBuf value;
+    if (git_config_get_string_buf(value.get(), &config, key.c_str()) < 0)
+        return "";
+    return value.str();
+}
+
+} // namespace git_client::testing
