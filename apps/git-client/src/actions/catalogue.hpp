@@ -1,0 +1,27 @@
+// The resource catalogue: the tree of resources and actions through which the action host lists
+// and invokes what the client can do. It is built afresh from the current snapshot and view
+// settings on every request, so labels and items always follow the state of that moment.
+#pragma once
+
+#include "orvo_actions/resource.hpp"
+#include "orvo_ui/persisted_document.hpp"
+#include "repo/model.hpp"
+#include "settings/view_settings.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace git_client {
+
+// The root resource "git_client.repo" with its actions and collections.
+[[nodiscard]] orvo_actions::Resource build_catalogue(const RepoSnapshot& snapshot,
+                                                     const ViewSettings& settings);
+// The same with the view settings read from the persisted document, which is left untouched.
+[[nodiscard]] orvo_actions::Resource build_catalogue(const RepoSnapshot& snapshot,
+                                                     const orvo_ui::PersistedDocument& document);
+
+// A name as it appears in identifiers: each UTF-8 byte as two lowercase hexadecimal digits
+// ("main" becomes "6d61696e").
+[[nodiscard]] std::string hex_identifier(std::string_view text);
+
+} // namespace git_client

@@ -1,0 +1,97 @@
+#include "credential/credential_fill.hpp"
+
+#include "bounded_command/bounded_command.hpp"
+#include "core/text.hpp"
+#include "credential/helper_command.hpp"
+
+#include <string_view>
+
+namespace git_client {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+using Run = std::expected<bounded_command::Completed, bounded_command::Failure>;
+
+Run run_invocation(const HelperInvocation& invocation, const std::string& request,
+                   Clock::time_point deadline) {
+    const auto time_left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return bounded_command::run(
+        {invocation.program, invocation.arguments, request, helper_output_limit, time_left});
+}
+
+Result<bounded_command::Completed> run_helper(const HelperCommand& command,
+                                              const std::string& request,
+                                              Clock::time_point deadline,
+                                              const std::string& shell) {
+    Run completed = run_invocation(shell_invocation(command, shell), request, deadline);
+    const auto* program = std::get_if<ProgramHelper>(&command);
+    if (!completed && completed.error().kind == bounded_command::FailureKind::ProgramNotFound &&
+        program) {
+        const auto direct = direct_invocation(*program);
+        if (!direct)
+            return fail(
+                "configured Git credential helper requires an installed shell for expansion");
+        completed = run_invocation(*direct, request, deadline);
+    }
+    if (!completed)
+        return fail("Git credential helper failed or timed out");
+    return std::move(*completed);
+}
+
+// Takes the user name and password lines of a helper's answer; what is known already stays.
+void take_answer(std::string_view answer, std::optional<std::string>& username,
+                 std::optional<std::string>& password) {
+    while (!answer.empty()) {
+        const std::size_t end = answer.find('\n');
+        const std::string_view line = answer.substr(0, end);
+        answer = end == std::string_view::npos ? std::string_view() : answer.substr(end + 1);
+        if (line.starts_with("username=") && !username)
+            username = std::string(line.substr(9));
+        else if (line.starts_with("password=") && !password)
+            password = std::string(line.substr(9));
+    }
+}
+
+} // namespace
+
+Result<std::string> credential_request(const CredentialScope& scope,
+                                       const std::optional<std::string>& username) {
+    if (username && username->find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+        return fail("invalid credential username");
+    std::string request = "protocol=" + scope.protocol + "\nhost=" + scope.host + "\n";
+    if (scope.path)
+        request += "path=" + *scope.path + "\n";
+    if (username)
+        request += "username=" + *username + "\n";
+    return request + "\n";
+}
+
+Result<Credentials> fill_credentials(const CredentialScope& scope,
+                                     std::optional<std::string> username,
+                                     Clock::time_point deadline, const std::string& shell) {
+    std::optional<std::string> password;
+    for (const std::string& helper : scope.helpers) {
+        auto request = credential_request(scope, username);
+        if (!request)
+            return std::unexpected(request.error());
+        if (deadline <= Clock::now())
+            return fail("Git credential helper timed out");
+        auto command = parse_helper_command(helper);
+        if (!command)
+            return std::unexpected(command.error());
+        auto completed = run_helper(*command, *request, deadline, shell);
+        if (!completed)
+            return std::unexpected(completed.error());
+        if (!completed->status.success())
+            continue;
+        if (!is_valid_utf8(completed->standard_output))
+            return fail("Git credential helper returned invalid text");
+        take_answer(completed->standard_output, username, password);
+        if (username && password)
+            return Credentials{std::move(*username), std::move(*password)};
+    }
+    return fail("authentication failed: configure a Git credential helper");
+}
+
+} // namespace git_client
