@@ -56,6 +56,10 @@ std::filesystem::path test_home() {
 int main(int argc, char** argv) {
     git_client::testing::prepare_environment();
     git_libgit2_init();
+    // libgit2 reads the machine's system configuration whatever GIT_CONFIG_NOSYSTEM says; point it
+    // at an empty directory so that no machine setting reaches a test.
+    const auto no_system_config = git_client::testing::make_temp_dir("system-config");
+    git_libgit2_opts(GIT_OPT_SET_SEARCH_PATH, GIT_CONFIG_LEVEL_SYSTEM, no_system_config.c_str());
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     git_libgit2_shutdown();
