@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     git_client::GitLibrary library;
+    git_client::configure_libgit2_for_reads();
     const auto start = std::chrono::steady_clock::now();
     const auto loaded = git_client::load(argv[1]);
     const auto elapsed = std::chrono::steady_clock::now() - start;

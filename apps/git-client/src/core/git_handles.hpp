@@ -89,4 +89,6 @@ using TreeEntryPtr = std::unique_ptr<git_tree_entry, GitDeleter<git_tree_entry_f
 // the outermost description (for steps that add none). Same calling rule as above.
 [[nodiscard]] Error libgit2_error(int code);
 
+using OdbPtr = std::unique_ptr<git_odb, GitDeleter<git_odb_free>>;
+
 } // namespace git_client

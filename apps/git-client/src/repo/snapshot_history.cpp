@@ -1,17 +1,22 @@
 // Step 8 of a load: the history window, at most 400 walked ids in
-// `git log --date-order HEAD --branches --remotes` order.
+// `git log --date-order HEAD --branches --remotes` order: from git's commit-graph when the
+// repository has a usable one, else (and for the reference load) through libgit2's revwalk.
 #include "core/git_handles.hpp"
 #include "core/text.hpp"
 #include "orvo_ui/relative_time.hpp"
+#include "repo/commit_graph.hpp"
+#include "repo/history_walk.hpp"
 #include "repo/snapshot_steps.hpp"
 
+#include <filesystem>
 #include <limits>
 
 namespace git_client::snapshot_steps {
 namespace {
 
-// Pushes the direct target of every branch of the given kinds; failures are skipped.
-void push_branches(git_repository* repo, git_revwalk* walk, git_branch_t kinds) {
+// Calls `use` with the direct target of every branch of the given kinds; failures are skipped.
+template <typename Use>
+void for_each_branch_target(git_repository* repo, git_branch_t kinds, Use use) {
     git_branch_iterator* raw = nullptr;
     if (git_branch_iterator_new(&raw, repo, kinds) != 0)
         return;
@@ -31,7 +36,7 @@ void push_branches(git_repository* repo, git_revwalk* walk, git_branch_t kinds) 
         failures = 0;
         const ReferencePtr branch(ref);
         if (const git_oid* target = git_reference_target(branch.get()))
-            (void)git_revwalk_push(walk, target);
+            use(*target);
     }
 }
 
@@ -79,8 +84,11 @@ std::string message_body(std::string_view message) {
     return std::string(trim(message.substr(feed + 1)));
 }
 
-std::vector<CommitSummary> read_history(git_repository* repo, const LabelMap& labels,
-                                        int64_t now_utc_seconds) {
+namespace {
+
+// libgit2's own walk, which sorts the whole reachable history before it yields anything.
+std::vector<CommitSummary> read_history_by_revwalk(git_repository* repo, const LabelMap& labels,
+                                                   int64_t now_utc_seconds) {
     std::vector<CommitSummary> history;
     git_revwalk* raw = nullptr;
     if (git_revwalk_new(&raw, repo) != 0)
@@ -88,9 +96,10 @@ std::vector<CommitSummary> read_history(git_repository* repo, const LabelMap& la
     const RevwalkPtr walk(raw);
     if (git_revwalk_sorting(walk.get(), GIT_SORT_TOPOLOGICAL | GIT_SORT_TIME) != 0)
         return history;
+    const auto push = [&](const git_oid& target) { (void)git_revwalk_push(walk.get(), &target); };
     if (git_revwalk_push_head(walk.get()) != 0)
-        push_branches(repo, walk.get(), GIT_BRANCH_LOCAL);
-    push_branches(repo, walk.get(), GIT_BRANCH_ALL);
+        for_each_branch_target(repo, GIT_BRANCH_LOCAL, push);
+    for_each_branch_target(repo, GIT_BRANCH_ALL, push);
 
     size_t counted = 0;
     int failures = 0;
@@ -114,6 +123,68 @@ std::vector<CommitSummary> read_history(git_repository* repo, const LabelMap& la
         history.push_back(summarise(owned.get(), id, labels, now_utc_seconds));
     }
     return history;
+}
+
+// What git_revwalk_push makes of a target: the commit it peels to; absent when it does not.
+std::optional<git_oid> pushed_commit(git_repository* repo, const CommitGraph& graph,
+                                     const git_oid& target) {
+    if (graph.position_of(target))
+        return target;
+    git_object* raw = nullptr;
+    if (git_object_lookup(&raw, repo, &target, GIT_OBJECT_ANY) != 0)
+        return std::nullopt;
+    const ObjectPtr object(raw);
+    git_object* peeled = nullptr;
+    if (git_object_peel(&peeled, object.get(), GIT_OBJECT_COMMIT) != 0)
+        return std::nullopt;
+    const ObjectPtr commit(peeled);
+    return *git_object_id(commit.get());
+}
+
+// The same window from git's commit-graph; absent when there is none or it cannot answer.
+std::optional<std::vector<CommitSummary>>
+read_history_with_graph(git_repository* repo, const LabelMap& labels, int64_t now_utc_seconds) {
+    // git writes no graph for a shallow clone, and libgit2 cannot walk past its boundary.
+    if (git_repository_is_shallow(repo) != 0)
+        return std::nullopt;
+    const char* common_dir = git_repository_commondir(repo);
+    if (!common_dir)
+        return std::nullopt;
+    const auto graph = CommitGraph::open(std::filesystem::path(common_dir) / "objects");
+    if (!graph)
+        return std::nullopt;
+
+    // The pushes of read_history_by_revwalk, in the same order.
+    std::vector<git_oid> starts;
+    const auto push = [&](const git_oid& target) {
+        const auto commit = pushed_commit(repo, *graph, target);
+        if (commit)
+            starts.push_back(*commit);
+        return commit.has_value();
+    };
+    git_oid head;
+    if (git_reference_name_to_id(&head, repo, "HEAD") != 0 || !push(head))
+        for_each_branch_target(repo, GIT_BRANCH_LOCAL, push);
+    for_each_branch_target(repo, GIT_BRANCH_ALL, push);
+
+    auto walked = walk_with_generations(repo, *graph, starts, history_window);
+    if (!walked)
+        return std::nullopt;
+    std::vector<CommitSummary> history;
+    history.reserve(walked->size());
+    for (const WalkedCommit& commit : *walked)
+        history.push_back(summarise(commit.commit.get(), commit.id, labels, now_utc_seconds));
+    return history;
+}
+
+} // namespace
+
+std::vector<CommitSummary> read_history(git_repository* repo, const LabelMap& labels,
+                                        int64_t now_utc_seconds, bool reference) {
+    if (!reference)
+        if (auto history = read_history_with_graph(repo, labels, now_utc_seconds))
+            return std::move(*history);
+    return read_history_by_revwalk(repo, labels, now_utc_seconds);
 }
 
 } // namespace git_client::snapshot_steps

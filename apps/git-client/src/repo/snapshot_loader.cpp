@@ -97,28 +97,33 @@ int64_t now_utc_seconds() {
 
 } // namespace
 
-std::optional<LoadedRepository> load(const std::string& path) {
+std::optional<LoadedRepository> load(const std::string& path, const LoadOptions& options) {
     const GitLibrary library;
     const RepositoryPtr repo = discover_and_open(path); // 1
     if (!repo)
         return std::nullopt;
     git_repository* const r = repo.get();
+    const bool reference = options.reference;
 
     LoadedRepository loaded; // 2: from the empty snapshot
     RepoSnapshot& snapshot = loaded.snapshot;
     read_workdir(r, snapshot);
-    read_identity(r, snapshot);                                    // 3
-    snapshot.head = head_label(r);                                 // 4
-    if (read_status(r, snapshot))                                  // 5
-        read_diffs(r, snapshot, loaded.diffs);                     // 6
-    const LabelMap labels = read_labels(r);                        // 7
-    snapshot.history = read_history(r, labels, now_utc_seconds()); // 8
-    snapshot.branches = read_branches(r, snapshot.head);           // 9
-    snapshot.tags = read_tags(r);                                  // 10
-    snapshot.stashes = read_stashes(r);                            // 11
-    snapshot.remotes = read_remotes(r);                            // 12
-    snapshot.graph_width = compute_graph(snapshot.history).width;  // 13
+    read_identity(r, snapshot);                                               // 3
+    snapshot.head = head_label(r);                                            // 4
+    read_changes(r, snapshot, loaded.diffs, reference);                       // 5, 6
+    const LabelMap labels = read_labels(r, reference);                        // 7
+    snapshot.history = read_history(r, labels, now_utc_seconds(), reference); // 8
+    snapshot.branches = read_branches(r, snapshot.head);                      // 9
+    snapshot.tags = read_tags(r, reference);                                  // 10
+    snapshot.stashes = read_stashes(r);                                       // 11
+    snapshot.remotes = read_remotes(r);                                       // 12
+    snapshot.graph_width = compute_graph(snapshot.history).width;             // 13
     return loaded;
+}
+
+void configure_libgit2_for_reads() {
+    (void)git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
+    (void)git_libgit2_opts(GIT_OPT_ENABLE_CACHING, 0);
 }
 
 std::optional<std::string> working_directory_of(const std::string& path) {

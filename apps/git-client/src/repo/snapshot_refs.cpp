@@ -19,12 +19,31 @@ RefKind label_kind(const git_reference* ref) {
     return RefKind::Local;
 }
 
+// The type of an object from its header alone; absent when it cannot be read.
+std::optional<git_object_t> object_type(git_odb* odb, const git_oid& id) {
+    size_t size = 0;
+    git_object_t type = GIT_OBJECT_INVALID;
+    if (!odb || git_odb_read_header(&size, &type, odb, &id) != 0)
+        return std::nullopt;
+    return type;
+}
+
 // Where a label is filed: the reference's direct target, except that a tag is filed under the
 // commit it peels to, so that an annotated tag shows on its commit's history row. A tag that
-// does not peel to a commit stays under its direct target.
-git_oid label_target(const git_reference* ref, const git_oid& direct) {
+// does not peel to a commit stays under its direct target. Object headers and the peeled values
+// of packed-refs answer the common cases without reading any object.
+git_oid label_target(git_odb* odb, const git_reference* ref, const git_oid& direct) {
     if (!git_reference_is_tag(ref))
         return direct;
+    if (odb) {
+        // A commit is its own peel; a tree or a blob never peels to a commit.
+        const auto type = object_type(odb, direct);
+        if (type == GIT_OBJECT_COMMIT || type == GIT_OBJECT_TREE || type == GIT_OBJECT_BLOB)
+            return direct;
+        const git_oid* peeled = git_reference_target_peel(ref);
+        if (type == GIT_OBJECT_TAG && peeled && object_type(odb, *peeled) == GIT_OBJECT_COMMIT)
+            return *peeled;
+    }
     git_object* raw = nullptr;
     if (git_reference_peel(&raw, ref, GIT_OBJECT_COMMIT) != 0)
         return direct;
@@ -144,8 +163,11 @@ int lookup_upstream(git_reference** out, git_repository* repo, git_config* confi
 
 } // namespace
 
-LabelMap read_labels(git_repository* repo) {
+LabelMap read_labels(git_repository* repo, bool reference) {
     LabelMap labels;
+    OdbPtr odb;
+    if (git_odb* raw_odb = nullptr; !reference && git_repository_odb(&raw_odb, repo) == 0)
+        odb.reset(raw_odb);
     {
         git_reference* raw = nullptr;
         if (git_repository_head(&raw, repo) == 0) {
@@ -176,7 +198,7 @@ LabelMap read_labels(git_repository* repo) {
         if (!target || !shorthand || !*shorthand || !is_valid_utf8(shorthand) ||
             std::string_view(shorthand) == "HEAD")
             continue;
-        labels[oid_hex(label_target(ref.get(), *target))].push_back(
+        labels[oid_hex(label_target(odb.get(), ref.get(), *target))].push_back(
             {shorthand, label_kind(ref.get())});
     }
     return labels;
@@ -243,7 +265,18 @@ std::vector<BranchEntry> read_branches(git_repository* repo, const std::string& 
     return branches;
 }
 
-std::vector<TagEntry> read_tags(git_repository* repo) {
+namespace {
+
+// The annotated tag's message, trimmed; absent when it has none or it is not valid UTF-8.
+std::optional<std::string> tag_message(const git_tag* tag) {
+    const char* message = git_tag_message(tag);
+    if (!message || !is_valid_utf8(message))
+        return std::nullopt;
+    return std::string(trim(message));
+}
+
+// git_tag_list, then each name resolved by git_revparse_single: every tag's object is read.
+std::vector<TagEntry> read_tags_by_name(git_repository* repo) {
     std::vector<TagEntry> tags;
     GitStrArray names;
     if (git_tag_list(names.get(), repo) != 0)
@@ -261,16 +294,68 @@ std::vector<TagEntry> read_tags(git_repository* repo) {
         if (git_revparse_single(&raw, repo, spec.c_str()) == 0) {
             const ObjectPtr object(raw);
             tag.short_id = short_id(oid_hex(*git_object_id(object.get())));
-            if (git_object_type(object.get()) == GIT_OBJECT_TAG) {
-                const char* message =
-                    git_tag_message(reinterpret_cast<const git_tag*>(object.get()));
-                if (message && is_valid_utf8(message))
-                    tag.message = std::string(trim(message));
-            }
+            if (git_object_type(object.get()) == GIT_OBJECT_TAG)
+                tag.message = tag_message(reinterpret_cast<const git_tag*>(object.get()));
         }
         tags.push_back(std::move(tag));
     }
     return tags;
+}
+
+// The same list from the tag references themselves, in the same order (git_tag_list walks the
+// same iterator). Only annotated tags are read: the object's header tells them apart from
+// lightweight ones.
+std::vector<TagEntry> read_tags_by_iterator(git_repository* repo) {
+    std::vector<TagEntry> tags;
+    git_odb* raw_odb = nullptr;
+    if (git_repository_odb(&raw_odb, repo) != 0)
+        return read_tags_by_name(repo);
+    const OdbPtr odb(raw_odb);
+    git_reference_iterator* raw = nullptr;
+    if (git_reference_iterator_glob_new(&raw, repo, "refs/tags/*") != 0)
+        return tags;
+    const ReferenceIteratorPtr iterator(raw);
+    constexpr std::string_view prefix = "refs/tags/";
+    for (;;) {
+        git_reference* next = nullptr;
+        const int rc = git_reference_next(&next, iterator.get());
+        if (rc == GIT_ITEROVER)
+            break;
+        if (rc != 0)
+            return read_tags_by_name(repo); // let the listing decide what a broken store gives
+        const ReferencePtr ref(next);
+        const std::string_view refname = git_reference_name(ref.get());
+        if (!refname.starts_with(prefix))
+            continue;
+        // A symbolic tag, or one that cannot be listed as git_tag_list lists it: the plain way.
+        const git_oid* target = git_reference_target(ref.get());
+        if (!target)
+            return read_tags_by_name(repo);
+        const std::string_view name = refname.substr(prefix.size());
+        if (!is_valid_utf8(name))
+            continue;
+        TagEntry tag;
+        tag.name = std::string(name);
+        tag.short_id = short_id(oid_hex(*target));
+        const auto type = object_type(odb.get(), *target);
+        if (type == GIT_OBJECT_TAG) {
+            git_tag* raw_tag = nullptr;
+            if (git_tag_lookup(&raw_tag, repo, target) == 0) {
+                const TagPtr annotated(raw_tag);
+                tag.message = tag_message(annotated.get());
+            }
+        } else if (!type) {
+            tag.short_id.clear(); // the object is missing: the name does not resolve
+        }
+        tags.push_back(std::move(tag));
+    }
+    return tags;
+}
+
+} // namespace
+
+std::vector<TagEntry> read_tags(git_repository* repo, bool reference) {
+    return reference ? read_tags_by_name(repo) : read_tags_by_iterator(repo);
 }
 
 std::string stash_branch(std::string_view message) {

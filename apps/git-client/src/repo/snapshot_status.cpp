@@ -1,9 +1,14 @@
-// Steps 5 and 6 of a load: the change lists from the status list, then the two diffs
-// handed to the diff producer.
+// Steps 5 and 6 of a load: the change lists and the diff table. The working tree is scanned
+// once: the two diffs are made as git_status_list_new makes them, its entries are paired from
+// them, and the same diffs are printed for the table. The reference load (and a repository the
+// single scan cannot serve) takes the status list and then two more diffs.
 #include "core/git_handles.hpp"
 #include "core/text.hpp"
 #include "repo/diff_producer.hpp"
 #include "repo/snapshot_steps.hpp"
+
+#include <algorithm>
+#include <cstring>
 
 namespace git_client::snapshot_steps {
 namespace {
@@ -92,9 +97,29 @@ void add_workdir_side(const git_status_entry& entry, RepoSnapshot& snapshot) {
     // type changes, unreadable and ignored files make no entry
 }
 
-} // namespace
+// Step 6: the working-tree diff (staged = false), then the staged one, through the producer.
+void produce_tables(git_diff* workdir, git_diff* staged, RepoSnapshot& snapshot, DiffTable& diffs) {
+    produce(workdir, snapshot, diffs, false);
+    produce(staged, snapshot, diffs, true);
+    // A conflicted path is listed among the unstaged changes only; HEAD-to-index prints it as a
+    // bare "deleted file" header, which `git diff --cached` does not show. Drop it.
+    for (const ChangeEntry& entry : snapshot.unstaged)
+        if (entry.kind == ChangeKind::Conflicted)
+            diffs.erase(DiffKey{entry.path, true});
+}
 
-bool read_status(git_repository* repo, RepoSnapshot& snapshot) {
+void add_entry(const git_status_entry& entry, RepoSnapshot& snapshot) {
+    if (entry.status & GIT_STATUS_CONFLICTED) {
+        add_conflicted(entry, snapshot);
+        return;
+    }
+    add_index_side(entry, snapshot);
+    add_workdir_side(entry, snapshot);
+}
+
+// --- the reference: git_status_list_new, then the two diffs made again ---
+
+bool read_status_list(git_repository* repo, RepoSnapshot& snapshot) {
     git_status_options options;
     if (git_status_options_init(&options, GIT_STATUS_OPTIONS_VERSION) != 0)
         return false;
@@ -105,19 +130,214 @@ bool read_status(git_repository* repo, RepoSnapshot& snapshot) {
         return false;
     const StatusListPtr list(raw);
     const size_t count = git_status_list_entrycount(list.get());
-    for (size_t i = 0; i < count; ++i) {
-        const git_status_entry* entry = git_status_byindex(list.get(), i);
-        if (!entry)
-            continue;
-        if (entry->status & GIT_STATUS_CONFLICTED) {
-            add_conflicted(*entry, snapshot);
-            continue;
-        }
-        add_index_side(*entry, snapshot);
-        add_workdir_side(*entry, snapshot);
-    }
+    for (size_t i = 0; i < count; ++i)
+        if (const git_status_entry* entry = git_status_byindex(list.get(), i))
+            add_entry(*entry, snapshot);
     return true;
 }
+
+// The working tree against the index, untracked files included, no renames. The patch printer
+// skips untracked files unless their content is asked for; it is, so that an untracked file's
+// table entry shows it as a new file, like the demonstration repository's untracked diffs.
+DiffPtr plain_workdir_diff(git_repository* repo, git_index* index) {
+    git_diff_options options;
+    git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
+    options.flags |= GIT_DIFF_INCLUDE_UNTRACKED | GIT_DIFF_RECURSE_UNTRACKED_DIRS |
+                     GIT_DIFF_SHOW_UNTRACKED_CONTENT;
+    options.context_lines = 3;
+    git_diff* raw = nullptr;
+    if (git_diff_index_to_workdir(&raw, repo, index, &options) != 0)
+        return nullptr;
+    return DiffPtr(raw);
+}
+
+// HEAD against the index, renames found as status finds them; with no HEAD every index entry
+// shows as added.
+DiffPtr plain_staged_diff(git_repository* repo, git_index* index) {
+    TreePtr head_tree;
+    git_object* tree = nullptr;
+    if (git_revparse_single(&tree, repo, "HEAD^{tree}") == 0)
+        head_tree.reset(reinterpret_cast<git_tree*>(tree));
+    git_diff_options options;
+    git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
+    options.context_lines = 3;
+    git_diff* raw = nullptr;
+    if (git_diff_tree_to_index(&raw, repo, head_tree.get(), index, &options) != 0)
+        return nullptr;
+    DiffPtr diff(raw);
+    const git_diff_find_options find = staged_rename_options();
+    // Without renames found the diff is still produced, keyed by the old and new paths.
+    (void)git_diff_find_similar(diff.get(), &find);
+    return diff;
+}
+
+// --- one scan: the lists and the table from the same two diffs ---
+
+// git_status_list_new's two comparisons: its flags, its rename detection. The working-tree one
+// also asks for untracked content, which only the patch printer reads.
+constexpr uint32_t status_diff_flags =
+    GIT_DIFF_INCLUDE_TYPECHANGE | GIT_DIFF_INCLUDE_UNTRACKED | GIT_DIFF_RECURSE_UNTRACKED_DIRS;
+
+bool has_delta(const git_diff* diff, git_delta_t status) {
+    const size_t count = git_diff_num_deltas(diff);
+    for (size_t i = 0; i < count; ++i)
+        if (git_diff_get_delta(diff, i)->status == status)
+            return true;
+    return false;
+}
+
+unsigned index_status(const git_diff_delta& delta) {
+    switch (delta.status) {
+    case GIT_DELTA_ADDED:
+    case GIT_DELTA_COPIED:
+        return GIT_STATUS_INDEX_NEW;
+    case GIT_DELTA_DELETED:
+        return GIT_STATUS_INDEX_DELETED;
+    case GIT_DELTA_MODIFIED:
+        return GIT_STATUS_INDEX_MODIFIED;
+    case GIT_DELTA_RENAMED:
+        return GIT_STATUS_INDEX_RENAMED;
+    case GIT_DELTA_TYPECHANGE:
+        return GIT_STATUS_INDEX_TYPECHANGE;
+    case GIT_DELTA_CONFLICTED:
+        return GIT_STATUS_CONFLICTED;
+    default:
+        return GIT_STATUS_CURRENT;
+    }
+}
+
+unsigned workdir_status(const git_diff_delta& delta) {
+    switch (delta.status) {
+    case GIT_DELTA_ADDED:
+    case GIT_DELTA_COPIED:
+    case GIT_DELTA_UNTRACKED:
+        return GIT_STATUS_WT_NEW;
+    case GIT_DELTA_UNREADABLE:
+        return GIT_STATUS_WT_UNREADABLE;
+    case GIT_DELTA_DELETED:
+        return GIT_STATUS_WT_DELETED;
+    case GIT_DELTA_MODIFIED:
+        return GIT_STATUS_WT_MODIFIED;
+    case GIT_DELTA_IGNORED:
+        return GIT_STATUS_IGNORED;
+    case GIT_DELTA_RENAMED:
+        return GIT_STATUS_WT_RENAMED;
+    case GIT_DELTA_TYPECHANGE:
+        return GIT_STATUS_WT_TYPECHANGE;
+    case GIT_DELTA_CONFLICTED:
+        return GIT_STATUS_CONFLICTED;
+    default:
+        return GIT_STATUS_CURRENT;
+    }
+}
+
+// The entries git_status_list_new makes of the two diffs: one per index path, pairing the
+// HEAD-to-index delta of a path (by its new path) with the index-to-workdir delta of the same
+// path (by its old path), in the order of the entry's last path (the working-tree delta's new
+// path, else the index delta's), ties kept in pairing order.
+std::vector<git_status_entry> paired_entries(git_diff* head_to_index, git_diff* index_to_workdir) {
+    std::vector<const git_diff_delta*> staged, workdir;
+    for (size_t i = 0; i < git_diff_num_deltas(head_to_index); ++i)
+        staged.push_back(git_diff_get_delta(head_to_index, i));
+    for (size_t i = 0; i < git_diff_num_deltas(index_to_workdir); ++i)
+        workdir.push_back(git_diff_get_delta(index_to_workdir, i));
+    std::stable_sort(workdir.begin(), workdir.end(), [](const auto* a, const auto* b) {
+        const int order = std::strcmp(a->old_file.path, b->old_file.path);
+        return order != 0 ? order < 0 : a->status < b->status;
+    });
+
+    std::vector<git_status_entry> entries;
+    entries.reserve(std::max(staged.size(), workdir.size()));
+    for (size_t i = 0, j = 0; i < staged.size() || j < workdir.size();) {
+        const git_diff_delta* h2i = i < staged.size() ? staged[i] : nullptr;
+        const git_diff_delta* i2w = j < workdir.size() ? workdir[j] : nullptr;
+        const int order = !i2w   ? -1
+                          : !h2i ? 1
+                                 : std::strcmp(h2i->new_file.path, i2w->old_file.path);
+        if (order < 0) {
+            ++i;
+            i2w = nullptr;
+        } else if (order > 0) {
+            ++j;
+            h2i = nullptr;
+        } else {
+            ++i;
+            ++j;
+        }
+        const unsigned status = (h2i ? index_status(*h2i) : 0) | (i2w ? workdir_status(*i2w) : 0);
+        entries.push_back({static_cast<git_status_t>(status), const_cast<git_diff_delta*>(h2i),
+                           const_cast<git_diff_delta*>(i2w)});
+    }
+    const auto last_path = [](const git_status_entry& entry) {
+        return entry.index_to_workdir ? entry.index_to_workdir->new_file.path
+                                      : entry.head_to_index->new_file.path;
+    };
+    std::stable_sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) {
+        return std::strcmp(last_path(a), last_path(b)) < 0;
+    });
+    return entries;
+}
+
+int head_tree_of(git_repository* repo, TreePtr& tree) {
+    git_reference* raw_head = nullptr;
+    if (const int rc = git_repository_head(&raw_head, repo); rc != 0)
+        return rc;
+    const ReferencePtr head(raw_head);
+    git_object* peeled = nullptr;
+    if (const int rc = git_reference_peel(&peeled, head.get(), GIT_OBJECT_TREE); rc != 0)
+        return rc;
+    tree.reset(reinterpret_cast<git_tree*>(peeled));
+    return 0;
+}
+
+bool read_changes_in_one_scan(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs) {
+    git_index* raw_index = nullptr;
+    if (git_repository_is_bare(repo) || git_repository_index(&raw_index, repo) != 0)
+        return false;
+    const IndexPtr index(raw_index);
+    // Status pairs paths case-insensitively on such an index; the reference handles that.
+    if (git_index_caps(index.get()) & GIT_INDEX_CAPABILITY_IGNORE_CASE)
+        return false;
+    (void)git_index_read(index.get(), false);
+
+    // As status reads HEAD: an unborn or missing one compares against no tree at all.
+    TreePtr head_tree;
+    if (const int rc = head_tree_of(repo, head_tree);
+        rc != 0 && rc != GIT_ENOTFOUND && rc != GIT_EUNBORNBRANCH)
+        return false;
+
+    git_diff_options options;
+    git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
+    options.flags = status_diff_flags;
+    git_diff* raw = nullptr;
+    if (git_diff_tree_to_index(&raw, repo, head_tree.get(), index.get(), &options) != 0)
+        return false;
+    DiffPtr staged(raw);
+    const bool staged_type_change = has_delta(staged.get(), GIT_DELTA_TYPECHANGE);
+    options.flags = status_diff_flags | GIT_DIFF_SHOW_UNTRACKED_CONTENT;
+    if (git_diff_index_to_workdir(&raw, repo, index.get(), &options) != 0)
+        return false;
+    DiffPtr workdir(raw);
+    const bool workdir_type_change = has_delta(workdir.get(), GIT_DELTA_TYPECHANGE);
+    const git_diff_find_options find = staged_rename_options();
+    if (git_diff_find_similar(staged.get(), &find) != 0 ||
+        git_diff_find_similar(workdir.get(), &find) != 0)
+        return false;
+
+    for (const git_status_entry& entry : paired_entries(staged.get(), workdir.get()))
+        add_entry(entry, snapshot);
+
+    // The table shows a type change as a deletion and an addition, and the working tree without
+    // renames: when either occurs, that side's diff is made again the plain way.
+    if (workdir_type_change || has_delta(workdir.get(), GIT_DELTA_RENAMED))
+        workdir = plain_workdir_diff(repo, index.get());
+    if (staged_type_change)
+        staged = plain_staged_diff(repo, index.get());
+    produce_tables(workdir.get(), staged.get(), snapshot, diffs);
+    return true;
+}
+
+} // namespace
 
 git_diff_find_options staged_rename_options() {
     git_diff_find_options options;
@@ -129,45 +349,14 @@ git_diff_find_options staged_rename_options() {
     return options;
 }
 
-void read_diffs(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs) {
-    // 6.1 the working tree, untracked files included. The patch printer skips untracked files
-    // unless their content is asked for; it is, so that an untracked file's table entry shows it
-    // as a new file, like the demonstration repository's untracked diffs.
-    {
-        git_diff_options options;
-        git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
-        options.flags |= GIT_DIFF_INCLUDE_UNTRACKED | GIT_DIFF_RECURSE_UNTRACKED_DIRS |
-                         GIT_DIFF_SHOW_UNTRACKED_CONTENT;
-        options.context_lines = 3;
-        git_diff* raw = nullptr;
-        if (git_diff_index_to_workdir(&raw, repo, nullptr, &options) == 0) {
-            const DiffPtr diff(raw);
-            produce(diff.get(), snapshot, diffs, false);
-        }
-    }
-    // 6.2 HEAD against the index; with no HEAD every index entry shows as added
-    {
-        TreePtr head_tree;
-        git_object* tree = nullptr;
-        if (git_revparse_single(&tree, repo, "HEAD^{tree}") == 0)
-            head_tree.reset(reinterpret_cast<git_tree*>(tree));
-        git_diff_options options;
-        git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
-        options.context_lines = 3;
-        git_diff* raw = nullptr;
-        if (git_diff_tree_to_index(&raw, repo, head_tree.get(), nullptr, &options) == 0) {
-            const DiffPtr diff(raw);
-            const git_diff_find_options find = staged_rename_options();
-            // Without renames found the diff is still produced, keyed by the old and new paths.
-            (void)git_diff_find_similar(diff.get(), &find);
-            produce(diff.get(), snapshot, diffs, true);
-        }
-        // A conflicted path is listed among the unstaged changes only; HEAD-to-index prints it
-        // as a bare "deleted file" header, which `git diff --cached` does not show. Drop it.
-        for (const ChangeEntry& entry : snapshot.unstaged)
-            if (entry.kind == ChangeKind::Conflicted)
-                diffs.erase(DiffKey{entry.path, true});
-    }
+void read_changes(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs, bool reference) {
+    if (!reference && read_changes_in_one_scan(repo, snapshot, diffs))
+        return;
+    if (!read_status_list(repo, snapshot))
+        return;
+    const DiffPtr workdir = plain_workdir_diff(repo, nullptr);
+    const DiffPtr staged = plain_staged_diff(repo, nullptr);
+    produce_tables(workdir.get(), staged.get(), snapshot, diffs);
 }
 
 } // namespace git_client::snapshot_steps

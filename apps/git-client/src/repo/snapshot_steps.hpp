@@ -33,10 +33,10 @@ inline constexpr int max_failures_in_a_row = 64;
 
 // --- snapshot_status.cpp: steps 5 and 6 ---
 
-// Step 5: the staged, unstaged and untracked lists. False when the status list cannot be made.
-[[nodiscard]] bool read_status(git_repository* repo, RepoSnapshot& snapshot);
-// Step 6: the working-tree and staged diffs, through the diff producer.
-void read_diffs(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs);
+// The staged, unstaged and untracked lists and the diff table. Without a status (a bare
+// repository, a failing comparison) all of them stay empty. The reference load takes
+// git_status_list_new and two more diffs; the other load scans the working tree once.
+void read_changes(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs, bool reference);
 // Rename detection for the staged diff, the same options git_status_list_new uses for its
 // HEAD-to-index comparison, so that a renamed entry's diff is keyed by its new path.
 [[nodiscard]] git_diff_find_options staged_rename_options();
@@ -47,15 +47,21 @@ void read_diffs(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs);
 [[nodiscard]] int64_t saturating_elapsed(int64_t current, int64_t then);
 // The message after its first line feed, trimmed; empty without a line feed.
 [[nodiscard]] std::string message_body(std::string_view message);
+// From git's commit-graph when the repository has a usable one; the reference load, and any
+// load the graph cannot serve, walks with libgit2.
 [[nodiscard]] std::vector<CommitSummary> read_history(git_repository* repo, const LabelMap& labels,
-                                                      int64_t now_utc_seconds);
+                                                      int64_t now_utc_seconds, bool reference);
 
 // --- snapshot_refs.cpp: steps 7, 9, 10, 11, 12 ---
 
-[[nodiscard]] LabelMap read_labels(git_repository* repo);
+// The reference load peels every tag by reading its objects; the other load asks object headers
+// and packed-refs' peeled values first.
+[[nodiscard]] LabelMap read_labels(git_repository* repo, bool reference);
 [[nodiscard]] std::vector<BranchEntry> read_branches(git_repository* repo,
                                                      const std::string& head_label);
-[[nodiscard]] std::vector<TagEntry> read_tags(git_repository* repo);
+// Through the reference iterator and packed-refs' peeled values; the reference load lists the
+// names and resolves each one.
+[[nodiscard]] std::vector<TagEntry> read_tags(git_repository* repo, bool reference);
 // The branch named by a stash message "WIP on {branch}: ...", else empty.
 [[nodiscard]] std::string stash_branch(std::string_view message);
 [[nodiscard]] std::vector<StashEntry> read_stashes(git_repository* repo);

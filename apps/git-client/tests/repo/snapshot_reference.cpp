@@ -1,5 +1,8 @@
 #include "repo/snapshot_reference.hpp"
 
+#include "repo/snapshot_json.hpp"
+#include "repo/snapshot_loader.hpp"
+
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -185,6 +188,30 @@ std::map<std::string, LineCounts> snapshot_counts(const std::vector<ChangeEntry>
     return counts;
 }
 
+std::string snapshot_text(const std::string& path, bool reference) {
+    auto loaded = load(path, LoadOptions{.reference = reference});
+    if (!loaded) {
+        ADD_FAILURE() << "no repository loaded at " << path;
+        return {};
+    }
+    const HistoryGraph graph = compute_graph(loaded->snapshot.history);
+    return snapshot_json(loaded->snapshot, graph, loaded->diffs);
+}
+
+void expect_same_as_reference(const TestRepo& repo) {
+    const std::string fast = snapshot_text(repo.path().string(), false);
+    const std::string reference = snapshot_text(repo.path().string(), true);
+    EXPECT_FALSE(reference.empty());
+    if (fast == reference)
+        return;
+    size_t at = 0;
+    while (at < fast.size() && at < reference.size() && fast[at] == reference[at])
+        ++at;
+    const size_t from = at < 200 ? 0 : at - 200;
+    ADD_FAILURE() << "snapshots differ at byte " << at << "\n  load:      ..."
+                  << fast.substr(from, 400) << "\n  reference: ..." << reference.substr(from, 400);
+}
+
 std::vector<std::string> cli_history(const TestRepo& repo) {
     return lines_of(repo.git(
         {"log", "--date-order", "-400", "--format=%H", "HEAD", "--branches", "--remotes"}));
@@ -230,6 +257,40 @@ std::vector<std::string> fast_import(const TestRepo& repo, const std::vector<Imp
     std::vector<std::string> ids = lines_of(result.out);
     EXPECT_EQ(ids.size(), commits.size()) << result.out;
     return ids;
+}
+
+std::vector<std::string> import_tangled_history(const TestRepo& repo, int count) {
+    std::vector<ImportCommit> commits;
+    std::vector<bool> has_child(count + 1, false);
+    for (int i = 1; i <= count; ++i) {
+        std::vector<int> parents;
+        if (i > 6 && i % 97 == 0)
+            parents = {i - 1, i - 2, i - 6};
+        else if (i > 4 && i % 11 == 0)
+            parents = {i - 1, i - 4};
+        else if (i > 3 && i % 5 == 0)
+            parents = {i - 3};
+        else if (i > 1)
+            parents = {i - 1};
+        for (const int parent : parents)
+            has_child[parent] = true;
+        // Three commits share each time; every 13th is dated well before its parents.
+        const int64_t time = 1'500'000'000 + int64_t(i / 3) * 100 - (i % 13 == 0 ? 5'000 : 0);
+        commits.push_back({"commit " + std::to_string(i), time, parents});
+    }
+    auto ids = fast_import(repo, commits);
+    for (int i = 1; i < count; ++i)
+        if (!has_child[i])
+            repo.git({"branch", "-f", "side-" + std::to_string(i), ids[i - 1]});
+    return ids;
+}
+
+void write_commit_graph_of(const TestRepo& repo, const std::string& commit,
+                           std::vector<std::string> options) {
+    std::vector<std::string> argv = {"git", "commit-graph", "write", "--stdin-commits"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    const CommandResult result = run_command(repo.path(), argv, commit + "\n");
+    EXPECT_EQ(result.status, 0) << result.out;
 }
 
 std::string git_line(const TestRepo& repo, std::initializer_list<std::string> args) {

@@ -56,6 +56,11 @@ void PrintTo(const LineCounts& counts, std::ostream* out);
 [[nodiscard]] std::map<std::string, LineCounts>
 snapshot_counts(const std::vector<ChangeEntry>& list);
 
+// The --snapshot text of a load of `path` (snapshot, history graph and diff table).
+[[nodiscard]] std::string snapshot_text(const std::string& path, bool reference);
+// The load and the reference load give the same --snapshot text, byte for byte.
+void expect_same_as_reference(const TestRepo& repo);
+
 // `git log --date-order -400 --format=%H HEAD --branches --remotes`.
 [[nodiscard]] std::vector<std::string> cli_history(const TestRepo& repo);
 [[nodiscard]] std::vector<std::string> history_ids(const RepoSnapshot& snapshot);
@@ -81,6 +86,15 @@ struct ImportCommit {
 // Imports the commits onto `ref`; the ref ends at the last one. Returns the commit ids by mark.
 std::vector<std::string> fast_import(const TestRepo& repo, const std::vector<ImportCommit>& commits,
                                      const std::string& ref = "refs/heads/main");
+
+// A history of `count` commits made to stress a date-ordered walk: merges, an octopus every 97
+// commits, runs of equal committer times, clocks that go backwards, and side branches that end
+// on their own (the branch "side-{n}" points at each). main ends at the last commit.
+std::vector<std::string> import_tangled_history(const TestRepo& repo, int count);
+
+// `git commit-graph write --stdin-commits <options>` for the history of `commit` alone.
+void write_commit_graph_of(const TestRepo& repo, const std::string& commit,
+                           std::vector<std::string> options = {});
 
 // The output of `git <args>` with trailing line feeds removed.
 [[nodiscard]] std::string git_line(const TestRepo& repo, std::initializer_list<std::string> args);

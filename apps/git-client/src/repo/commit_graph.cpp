@@ -1,0 +1,349 @@
+// Layout (all numbers big-endian): an 8-byte header "CGPH", version 1, hash version 1 (SHA-1),
+// chunk count, base-layer count; a table of (chunk id, offset) pairs ending with id 0; the chunks;
+// a trailing SHA-1 of everything before it. Every layer is checked once, when it is opened;
+// lookups then trust the offsets and sizes checked here.
+#include "repo/commit_graph.hpp"
+
+#include "repo/sha1.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace git_client {
+namespace {
+
+constexpr size_t hash_size = GIT_OID_RAWSZ;
+constexpr size_t header_size = 8;
+constexpr size_t table_entry_size = 12;
+constexpr size_t commit_data_size = hash_size + 16;
+constexpr uint32_t no_parent = 0x70000000;
+constexpr uint32_t high_bit = 0x80000000;
+
+constexpr uint32_t chunk_id(const char (&name)[5]) {
+    return (uint32_t(uint8_t(name[0])) << 24) | (uint32_t(uint8_t(name[1])) << 16) |
+           (uint32_t(uint8_t(name[2])) << 8) | uint32_t(uint8_t(name[3]));
+}
+
+uint32_t be32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+uint64_t be64(const uint8_t* p) {
+    return (uint64_t(be32(p)) << 32) | be32(p + 4);
+}
+
+// A read-only mapping of a whole file, with its descriptor kept for plain reads.
+class MappedFile {
+  public:
+    static std::optional<MappedFile> open(const std::filesystem::path& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return std::nullopt;
+        struct stat info {};
+        void* data = MAP_FAILED;
+        if (fstat(fd, &info) == 0 && info.st_size > 0)
+            data = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (data == MAP_FAILED) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        return MappedFile(fd, static_cast<const uint8_t*>(data), static_cast<size_t>(info.st_size));
+    }
+    MappedFile(MappedFile&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1)), data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)) {}
+    MappedFile& operator=(MappedFile&&) = delete;
+    MappedFile(const MappedFile&) = delete;
+    ~MappedFile() {
+        if (data_)
+            munmap(const_cast<uint8_t*>(data_), size_);
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    [[nodiscard]] const uint8_t* data() const { return data_; }
+    [[nodiscard]] size_t size() const { return size_; }
+
+    // SHA-1 of the first `length` bytes, read through the descriptor: hashing through the
+    // mapping would make the whole file resident for as long as the graph is open.
+    [[nodiscard]] std::optional<Sha1Digest> digest_of_first(size_t length) const {
+        Sha1 hasher;
+        std::vector<uint8_t> buffer(256 * 1024);
+        for (size_t done = 0; done < length;) {
+            const ssize_t got =
+                pread(fd_, buffer.data(), std::min(buffer.size(), length - done), off_t(done));
+            if (got <= 0)
+                return std::nullopt;
+            hasher.update({buffer.data(), size_t(got)});
+            done += size_t(got);
+        }
+        return hasher.finish();
+    }
+
+  private:
+    MappedFile(int fd, const uint8_t* data, size_t size) : fd_(fd), data_(data), size_(size) {}
+    int fd_;
+    const uint8_t* data_;
+    size_t size_;
+};
+
+struct Chunk {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+};
+
+} // namespace
+
+struct CommitGraph::Layer {
+    explicit Layer(MappedFile mapped) : file(std::move(mapped)) {}
+
+    MappedFile file;
+    uint32_t base = 0;  // global position of this layer's first commit
+    uint32_t count = 0; // commits in this layer
+    uint8_t base_layers = 0;
+    const uint8_t* fanout = nullptr;
+    const uint8_t* ids = nullptr;
+    const uint8_t* commit_data = nullptr;
+    Chunk extra_edges, generation_data, generation_overflow, base_list;
+
+    [[nodiscard]] const uint8_t* checksum() const { return file.data() + file.size() - hash_size; }
+    [[nodiscard]] const uint8_t* row(uint32_t position) const {
+        return commit_data + size_t(position - base) * commit_data_size;
+    }
+};
+
+namespace {
+
+using Layer = CommitGraph::Layer;
+
+// The chunk table, the required chunks' sizes, the fan-out and the overflow references.
+bool parse_layer(Layer& layer) {
+    const uint8_t* const data = layer.file.data();
+    const size_t size = layer.file.size();
+    if (size < header_size + table_entry_size + hash_size || std::memcmp(data, "CGPH", 4) != 0 ||
+        data[4] != 1 || data[5] != 1)
+        return false;
+    const size_t chunks = data[6];
+    layer.base_layers = data[7];
+    const size_t table_end = header_size + (chunks + 1) * table_entry_size;
+    const size_t body_end = size - hash_size;
+    if (table_end > body_end)
+        return false;
+
+    Chunk fanout, ids, commit_data;
+    for (size_t i = 0; i < chunks; ++i) {
+        const uint8_t* entry = data + header_size + i * table_entry_size;
+        const uint64_t start = be64(entry + 4);
+        const uint64_t end = be64(entry + 4 + table_entry_size);
+        if (start < table_end || end < start || end > body_end)
+            return false;
+        const Chunk chunk{data + start, size_t(end - start)};
+        switch (be32(entry)) {
+        case chunk_id("OIDF"):
+            fanout = chunk;
+            break;
+        case chunk_id("OIDL"):
+            ids = chunk;
+            break;
+        case chunk_id("CDAT"):
+            commit_data = chunk;
+            break;
+        case chunk_id("EDGE"):
+            layer.extra_edges = chunk;
+            break;
+        case chunk_id("GDA2"):
+            layer.generation_data = chunk;
+            break;
+        case chunk_id("GDO2"):
+            layer.generation_overflow = chunk;
+            break;
+        case chunk_id("BASE"):
+            layer.base_list = chunk;
+            break;
+        default: // Bloom filters and anything newer are of no use here
+            break;
+        }
+    }
+    if (be32(data + header_size + chunks * table_entry_size) != 0 || fanout.size != 256 * 4)
+        return false;
+
+    uint32_t previous = 0;
+    for (size_t i = 0; i < 256; ++i) {
+        const uint32_t value = be32(fanout.data + 4 * i);
+        if (value < previous)
+            return false;
+        previous = value;
+    }
+    layer.count = previous;
+    if (ids.size != size_t(layer.count) * hash_size ||
+        commit_data.size != size_t(layer.count) * commit_data_size ||
+        layer.base_list.size != size_t(layer.base_layers) * hash_size ||
+        layer.extra_edges.size % 4 != 0 || layer.generation_overflow.size % 8 != 0)
+        return false;
+    if (layer.generation_data.data) {
+        if (layer.generation_data.size != size_t(layer.count) * 4)
+            return false;
+        const size_t overflow_count = layer.generation_overflow.size / 8;
+        for (uint32_t i = 0; i < layer.count; ++i) {
+            const uint32_t value = be32(layer.generation_data.data + 4 * size_t(i));
+            if ((value & high_bit) && (value & ~high_bit) >= overflow_count)
+                return false;
+        }
+    }
+    layer.fanout = fanout.data;
+    layer.ids = ids.data;
+    layer.commit_data = commit_data.data;
+    const auto sum = layer.file.digest_of_first(body_end);
+    return sum && std::memcmp(sum->data(), layer.checksum(), hash_size) == 0;
+}
+
+std::unique_ptr<Layer> open_layer(const std::filesystem::path& path) {
+    auto mapped = MappedFile::open(path);
+    if (!mapped)
+        return nullptr;
+    auto layer = std::make_unique<Layer>(std::move(*mapped));
+    return parse_layer(*layer) ? std::move(layer) : nullptr;
+}
+
+std::string hex_of(const uint8_t* raw) {
+    git_oid id;
+    std::memcpy(id.id, raw, hash_size);
+    char hex[GIT_OID_HEXSZ + 1] = {};
+    git_oid_tostr(hex, sizeof hex, &id);
+    return hex;
+}
+
+// The chain file lists the layers' checksums, the base first; each layer names all the layers
+// below it in its BASE chunk and is stored under its own checksum.
+std::vector<std::unique_ptr<Layer>> open_chain(const std::filesystem::path& directory) {
+    std::vector<std::unique_ptr<Layer>> layers;
+    std::ifstream chain(directory / "commit-graph-chain");
+    for (std::string line; std::getline(chain, line);) {
+        if (line.size() != GIT_OID_HEXSZ)
+            break;
+        auto layer = open_layer(directory / ("graph-" + line + ".graph"));
+        if (!layer || hex_of(layer->checksum()) != line || layer->base_layers != layers.size())
+            break;
+        bool bases_match = true;
+        for (size_t i = 0; i < layers.size() && bases_match; ++i)
+            bases_match = std::memcmp(layer->base_list.data + i * hash_size, layers[i]->checksum(),
+                                      hash_size) == 0;
+        if (!bases_match)
+            break;
+        layers.push_back(std::move(layer));
+    }
+    return layers;
+}
+
+} // namespace
+
+CommitGraph::CommitGraph(CommitGraph&&) noexcept = default;
+CommitGraph& CommitGraph::operator=(CommitGraph&&) noexcept = default;
+CommitGraph::~CommitGraph() = default;
+
+std::optional<CommitGraph> CommitGraph::open(const std::filesystem::path& objects_dir) {
+    CommitGraph graph;
+    if (auto single = open_layer(objects_dir / "info" / "commit-graph");
+        single && single->base_layers == 0)
+        graph.layers_.push_back(std::move(single));
+    else
+        graph.layers_ = open_chain(objects_dir / "info" / "commit-graphs");
+    if (graph.layers_.empty())
+        return std::nullopt;
+
+    uint64_t total = 0;
+    graph.corrected_dates_ = true;
+    for (const auto& layer : graph.layers_) {
+        layer->base = static_cast<uint32_t>(total);
+        total += layer->count;
+        graph.corrected_dates_ = graph.corrected_dates_ && layer->generation_data.data;
+    }
+    if (total >= no_parent) // positions must stay below the "no parent" marker
+        return std::nullopt;
+    graph.total_ = static_cast<uint32_t>(total);
+    return graph;
+}
+
+std::optional<uint32_t> CommitGraph::position_of(const git_oid& id) const {
+    const uint8_t first = id.id[0];
+    for (const auto& layer : layers_) {
+        uint32_t low = first == 0 ? 0 : be32(layer->fanout + 4 * (first - 1));
+        uint32_t high = be32(layer->fanout + 4 * first);
+        while (low < high) {
+            const uint32_t middle = low + (high - low) / 2;
+            const int order =
+                std::memcmp(layer->ids + size_t(middle) * hash_size, id.id, hash_size);
+            if (order == 0)
+                return layer->base + middle;
+            if (order < 0)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+    }
+    return std::nullopt;
+}
+
+const CommitGraph::Layer& CommitGraph::layer_of(uint32_t position) const {
+    for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer)
+        if (position >= (*layer)->base)
+            return **layer;
+    return *layers_.front();
+}
+
+git_oid CommitGraph::id_at(uint32_t position) const {
+    const Layer& layer = layer_of(position);
+    git_oid id;
+    std::memcpy(id.id, layer.ids + size_t(position - layer.base) * hash_size, hash_size);
+    return id;
+}
+
+bool CommitGraph::parents(uint32_t position, std::vector<uint32_t>& out) const {
+    out.clear();
+    const Layer& layer = layer_of(position);
+    const uint8_t* row = layer.row(position);
+    const uint32_t first = be32(row + hash_size);
+    const uint32_t second = be32(row + hash_size + 4);
+    if (first == no_parent)
+        return second == no_parent;
+    out.push_back(first);
+    if (second & high_bit) { // an octopus: the rest of the parents are in the extra edge list
+        const size_t edges = layer.extra_edges.size / 4;
+        for (size_t i = second & ~high_bit;; ++i) {
+            if (i >= edges)
+                return false;
+            const uint32_t value = be32(layer.extra_edges.data + 4 * i);
+            out.push_back(value & ~high_bit);
+            if (value & high_bit)
+                break;
+        }
+    } else if (second != no_parent) {
+        out.push_back(second);
+    }
+    return std::all_of(out.begin(), out.end(), [&](uint32_t parent) { return parent < total_; });
+}
+
+int64_t CommitGraph::commit_time(uint32_t position) const {
+    const uint8_t* row = layer_of(position).row(position);
+    return static_cast<int64_t>((uint64_t(be32(row + hash_size + 8) & 3) << 32) |
+                                be32(row + hash_size + 12));
+}
+
+uint64_t CommitGraph::generation(uint32_t position) const {
+    const Layer& layer = layer_of(position);
+    if (!corrected_dates_)
+        return be32(layer.row(position) + hash_size + 8) >> 2;
+    const uint32_t offset = be32(layer.generation_data.data + 4 * size_t(position - layer.base));
+    const uint64_t corrected_offset =
+        (offset & high_bit) ? be64(layer.generation_overflow.data + 8 * size_t(offset & ~high_bit))
+                            : offset;
+    return static_cast<uint64_t>(commit_time(position)) + corrected_offset;
+}
+
+} // namespace git_client

@@ -1,0 +1,219 @@
+// The commit-graph reader: its checksum, and graph files it must refuse or not trust. Whatever
+// the file holds, the loaded snapshot is the one libgit2's walk gives.
+#include "core/git_handles.hpp"
+#include "repo/commit_graph.hpp"
+#include "repo/history_walk.hpp"
+#include "repo/sha1.hpp"
+#include "repo/snapshot_reference.hpp"
+#include "repo/snapshot_steps.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+
+namespace git_client {
+namespace {
+
+using testing::TestRepo;
+using Bytes = std::vector<uint8_t>;
+
+std::string hex_of(const Sha1Digest& digest) {
+    static const char* const digits = "0123456789abcdef";
+    std::string hex;
+    for (const uint8_t byte : digest) {
+        hex.push_back(digits[byte >> 4]);
+        hex.push_back(digits[byte & 15]);
+    }
+    return hex;
+}
+
+TEST(Sha1, KnownDigestsOnBothPaths) {
+    const std::string million(1'000'000, 'a');
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+        {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+        {million, "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
+    };
+    for (const auto& [text, expected] : cases) {
+        const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                             text.size());
+        EXPECT_EQ(hex_of(sha1(bytes)), expected) << text.size() << " bytes";
+        EXPECT_EQ(hex_of(sha1_portable(bytes)), expected) << text.size() << " bytes";
+    }
+    // Every length around the block boundaries agrees between the two paths.
+    for (size_t size = 0; size < 300; ++size) {
+        const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(million.data()),
+                                             size);
+        EXPECT_EQ(sha1(bytes), sha1_portable(bytes)) << size;
+        Sha1 pieces; // fed in uneven pieces, as a file read in chunks
+        for (size_t at = 0; at < size; at += 1 + at % 70)
+            pieces.update(bytes.subspan(at, std::min<size_t>(1 + at % 70, size - at)));
+        EXPECT_EQ(pieces.finish(), sha1(bytes)) << size;
+    }
+}
+
+std::filesystem::path graph_file(const TestRepo& repo) {
+    return repo.path() / ".git" / "objects" / "info" / "commit-graph";
+}
+
+Bytes read_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_bytes(const std::filesystem::path& path, const Bytes& bytes) {
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A new trailing checksum, so that only the change under test is wrong.
+void reseal(Bytes& bytes) {
+    const Sha1Digest sum = sha1({bytes.data(), bytes.size() - 20});
+    std::memcpy(bytes.data() + bytes.size() - 20, sum.data(), 20);
+}
+
+uint64_t read_be(const Bytes& bytes, size_t at, int width) {
+    uint64_t value = 0;
+    for (int i = 0; i < width; ++i)
+        value = (value << 8) | bytes[at + i];
+    return value;
+}
+
+// Start of a chunk and the number of commits.
+size_t chunk_start(const Bytes& bytes, const char* id) {
+    for (size_t entry = 8; read_be(bytes, entry, 4) != 0; entry += 12)
+        if (std::memcmp(bytes.data() + entry, id, 4) == 0)
+            return read_be(bytes, entry + 4, 8);
+    ADD_FAILURE() << "no chunk " << id;
+    return 0;
+}
+
+size_t commit_count(const Bytes& bytes) {
+    return read_be(bytes, chunk_start(bytes, "OIDF") + 255 * 4, 4);
+}
+
+// Each row of commit data: tree id, two parent positions, generation and time.
+void for_each_commit_row(Bytes& bytes, const std::function<void(uint8_t*)>& change) {
+    const size_t start = chunk_start(bytes, "CDAT");
+    for (size_t i = 0; i < commit_count(bytes); ++i)
+        change(bytes.data() + start + i * 36);
+}
+
+struct Damage {
+    const char* name;
+    bool generation_version_1;
+    std::function<void(Bytes&)> apply;
+    bool opens; // the reader accepts the file; the walk must then notice what is wrong
+};
+
+const Damage damages[] = {
+    {"a flipped byte", false, [](Bytes& b) { b[b.size() / 2] ^= 0x40; }, false},
+    {"truncated", false, [](Bytes& b) { b.resize(b.size() / 2); }, false},
+    {"unknown version", false,
+     [](Bytes& b) {
+         b[4] = 2;
+         reseal(b);
+     },
+     false},
+    {"another hash", false,
+     [](Bytes& b) {
+         b[5] = 2;
+         reseal(b);
+     },
+     false},
+    {"a chunk past the end", false,
+     [](Bytes& b) {
+         const uint64_t past = b.size() + 100;
+         for (int i = 0; i < 8; ++i)
+             b[8 + 4 + i] = uint8_t(past >> (56 - 8 * i));
+         reseal(b);
+     },
+     false},
+    {"a parent past the last commit", false,
+     [](Bytes& b) {
+         for_each_commit_row(b, [](uint8_t* row) { std::memset(row + 20, 0x0f, 4); });
+         reseal(b);
+     },
+     true},
+    {"generations that do not grow", true,
+     [](Bytes& b) {
+         for_each_commit_row(b,
+                             [](uint8_t* row) { row[28] = row[29] = row[30] = 0, row[31] &= 3; });
+         reseal(b);
+     },
+     true},
+    {"times that differ from the commits", false,
+     [](Bytes& b) {
+         for_each_commit_row(b, [](uint8_t* row) { row[35] ^= 1; });
+         reseal(b);
+     },
+     true},
+};
+
+TEST(CommitGraph, DamagedFilesNeverChangeTheSnapshot) {
+    const GitLibrary library;
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        const TestRepo repo("damaged");
+        testing::import_tangled_history(repo, 600);
+        std::vector<std::string> write = {"commit-graph", "write", "--reachable"};
+        if (damage.generation_version_1)
+            write.insert(write.begin(), {"-c", "commitGraph.generationVersion=1"});
+        repo.git(write);
+        Bytes bytes = read_bytes(graph_file(repo));
+        damage.apply(bytes);
+        write_bytes(graph_file(repo), bytes);
+
+        const auto graph = CommitGraph::open(repo.path() / ".git" / "objects");
+        EXPECT_EQ(graph.has_value(), damage.opens);
+        if (graph) {
+            git_repository* raw = nullptr;
+            ASSERT_EQ(git_repository_open(&raw, repo.path().c_str()), 0);
+            const RepositoryPtr opened(raw);
+            git_oid head;
+            ASSERT_EQ(git_oid_fromstr(&head, repo.head_id().c_str()), 0);
+            EXPECT_FALSE(walk_with_generations(opened.get(), *graph, {head}, 400).has_value());
+        }
+        testing::expect_same_as_reference(repo);
+    }
+}
+
+// A chain whose upper layer is damaged keeps its sound base; the upper layer's commits are read
+// from the objects.
+TEST(CommitGraph, ChainKeepsItsSoundLayers) {
+    const TestRepo repo("chain");
+    const auto ids = testing::import_tangled_history(repo, 600);
+    testing::write_commit_graph_of(repo, ids[299], {"--split"});
+    repo.git({"commit-graph", "write", "--split=no-merge", "--reachable"});
+    const auto directory = repo.path() / ".git" / "objects" / "info" / "commit-graphs";
+    std::vector<std::filesystem::path> layers;
+    {
+        std::ifstream chain(directory / "commit-graph-chain");
+        for (std::string line; std::getline(chain, line);)
+            layers.push_back(directory / ("graph-" + line + ".graph"));
+    }
+    ASSERT_EQ(layers.size(), 2u);
+    const auto sound = CommitGraph::open(repo.path() / ".git" / "objects");
+    ASSERT_TRUE(sound.has_value());
+    EXPECT_EQ(sound->layer_count(), 2u);
+
+    Bytes top = read_bytes(layers[1]);
+    top[top.size() / 2] ^= 1;
+    write_bytes(layers[1], top);
+    const auto base_only = CommitGraph::open(repo.path() / ".git" / "objects");
+    ASSERT_TRUE(base_only.has_value());
+    EXPECT_EQ(base_only->layer_count(), 1u);
+    EXPECT_LT(base_only->size(), sound->size());
+    testing::expect_same_as_reference(repo);
+}
+
+} // namespace
+} // namespace git_client

@@ -1,0 +1,146 @@
+// The load against the reference load (libgit2's status list, revwalk and tag listing): the same
+// --snapshot text, byte for byte, on repositories that exercise every reading shortcut.
+#include "repo/snapshot_reference.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace git_client {
+namespace {
+
+using testing::TestRepo;
+
+std::string numbered_lines(int count, const std::string& tag = "") {
+    std::string text;
+    for (int i = 1; i <= count; ++i)
+        text += "line " + std::to_string(i) + tag + "\n";
+    return text;
+}
+
+void base_commit(const TestRepo& repo) {
+    repo.write("a.txt", numbered_lines(20));
+    repo.write("tiny.txt", "x\n");
+    repo.write("moved.txt", numbered_lines(12, " moved"));
+    repo.write("link-target.txt", "target\n");
+    repo.write("dir/inner.txt", numbered_lines(5));
+    repo.git({"add", "."});
+    repo.git({"commit", "-q", "-m", "base"});
+}
+
+struct Scenario {
+    const char* name;
+    std::function<void(const TestRepo&)> build;
+    bool bare = false;
+};
+
+const Scenario scenarios[] = {
+    {"renames in the index and the working tree",
+     [](const TestRepo& repo) {
+         base_commit(repo);
+         repo.git({"mv", "a.txt", "b.txt"});
+         repo.write("b.txt", numbered_lines(21));
+         repo.git({"add", "b.txt"});
+         repo.write("b.txt", numbered_lines(22)); // and an unstaged edit of the new path
+         std::filesystem::rename(repo.path() / "moved.txt", repo.path() / "moved-away.txt");
+         std::filesystem::rename(repo.path() / "tiny.txt", repo.path() / "tiny-too.txt");
+     }},
+    {"type changes",
+     [](const TestRepo& repo) {
+         base_commit(repo);
+         repo.remove("link-target.txt");
+         std::filesystem::create_symlink("a.txt", repo.path() / "link-target.txt");
+         repo.remove("tiny.txt"); // staged as a symlink, then a file again in the working tree
+         std::filesystem::create_symlink("a.txt", repo.path() / "tiny.txt");
+         repo.git({"add", "tiny.txt"});
+         repo.remove("tiny.txt");
+         repo.write("tiny.txt", "a file again\n");
+     }},
+    {"type change next to a rename source",
+     [](const TestRepo& repo) {
+         base_commit(repo);
+         repo.remove("moved.txt");
+         std::filesystem::create_symlink("a.txt", repo.path() / "moved.txt");
+         repo.write("new-home.txt", numbered_lines(12, " moved"));
+     }},
+    {"conflicts",
+     [](const TestRepo& repo) {
+         base_commit(repo);
+         repo.git({"checkout", "-q", "-b", "side"});
+         repo.write("a.txt", numbered_lines(20, " side"));
+         repo.remove("tiny.txt");
+         repo.git({"commit", "-q", "-am", "side"});
+         repo.git({"checkout", "-q", "main"});
+         repo.write("a.txt", numbered_lines(20, " main"));
+         repo.write("tiny.txt", "changed on main\n");
+         repo.git({"commit", "-q", "-am", "main"});
+         (void)repo.try_git({"merge", "-q", "side"});
+         repo.write("after-merge.txt", "untracked\n");
+     }},
+    {"ignored and untracked directories",
+     [](const TestRepo& repo) {
+         base_commit(repo);
+         repo.write(".gitignore", "build/\n*.log\n");
+         repo.write("build/out/a.o", "object\n");
+         repo.write("notes.log", "ignored\n");
+         repo.write("fresh/deeper/deepest/c.txt", "c\n");
+         repo.write("fresh/a.txt", numbered_lines(3));
+         repo.write("dir/new-beside-tracked.txt", "n\n");
+         repo.write("dir/inner.txt", numbered_lines(6));
+     }},
+    {"merges, tags, stashes and a detached head",
+     [](const TestRepo& repo) {
+         base_commit(repo);
+         repo.git({"tag", "-a", "v1", "-m", "release one"});
+         repo.git({"checkout", "-q", "-b", "feature"});
+         repo.commit_file("f.txt", "f\n", "feature");
+         repo.git({"tag", "light"});
+         repo.git({"checkout", "-q", "main"});
+         repo.commit_file("m.txt", "m\n", "main");
+         repo.git({"merge", "-q", "--no-ff", "-m", "merge", "feature"});
+         repo.git({"tag", "-a", "v2", "-m", "two"});
+         repo.git({"pack-refs", "--all"}); // peeled values in packed-refs
+         repo.git({"tag", "-a", "loose", "-m", "not packed", "HEAD~1"});
+         repo.write("a.txt", "stashed\n");
+         repo.git({"stash", "-q"});
+         repo.git({"checkout", "-q", "--detach", "HEAD~1"});
+     }},
+    {"unborn branch with a staged file",
+     [](const TestRepo& repo) {
+         repo.write("a.txt", "one\n");
+         repo.git({"add", "a.txt"});
+         repo.write("b.txt", "untracked\n");
+     }},
+    {"bare", [](const TestRepo& repo) { testing::import_tangled_history(repo, 50); }, true},
+    {"a thousand commits with a commit-graph",
+     [](const TestRepo& repo) {
+         testing::import_tangled_history(repo, 1000);
+         repo.git({"commit-graph", "write", "--reachable"});
+         repo.write("dirty.txt", "untracked\n");
+     }},
+    {"a split commit-graph chain and newer commits",
+     [](const TestRepo& repo) {
+         const auto ids = testing::import_tangled_history(repo, 1000);
+         testing::write_commit_graph_of(repo, ids[499], {"--split"});
+         testing::write_commit_graph_of(repo, ids[899], {"--split=no-merge"});
+     }},
+    {"a corrupt commit-graph",
+     [](const TestRepo& repo) {
+         testing::import_tangled_history(repo, 1000);
+         repo.git({"commit-graph", "write", "--reachable"});
+         const auto file = repo.path() / ".git" / "objects" / "info" / "commit-graph";
+         std::filesystem::resize_file(file, std::filesystem::file_size(file) - 7);
+     }},
+};
+
+TEST(SnapshotFastLoad, SameSnapshotAsTheReference) {
+    for (const Scenario& scenario : scenarios) {
+        SCOPED_TRACE(scenario.name);
+        const TestRepo repo("fast", scenario.bare);
+        scenario.build(repo);
+        testing::expect_same_as_reference(repo);
+    }
+}
+
+} // namespace
+} // namespace git_client
