@@ -1,0 +1,30 @@
+// Owners for libssh handles and the few helpers every libssh call site needs.
+#pragma once
+
+#include "core/error.hpp"
+#include "ssh_transport/deadline.hpp"
+
+#include <libssh/libssh.h>
+#include <memory>
+
+namespace git_client {
+
+template <auto Free> struct LibsshDeleter {
+    template <typename T> void operator()(T* handle) const { Free(handle); }
+};
+
+using SshSessionPtr = std::unique_ptr<ssh_session_struct, LibsshDeleter<ssh_free>>;
+using SshChannelPtr = std::unique_ptr<ssh_channel_struct, LibsshDeleter<ssh_channel_free>>;
+using SshKeyPtr = std::unique_ptr<ssh_key_struct, LibsshDeleter<ssh_key_free>>;
+using SshEventPtr = std::unique_ptr<ssh_event_struct, LibsshDeleter<ssh_event_free>>;
+using KnownHostsEntryPtr =
+    std::unique_ptr<ssh_knownhosts_entry, LibsshDeleter<ssh_knownhosts_entry_free>>;
+
+// libssh's description of the last failure on `session`.
+[[nodiscard]] Error libssh_error(ssh_session session);
+
+// libssh bounds each of its blocking waits by the session timeout; this makes that timeout the
+// time left until `deadline` (at least a millisecond: zero would mean no bound at all).
+void give_remaining_time(ssh_session session, const Deadline& deadline);
+
+} // namespace git_client
