@@ -1,0 +1,161 @@
+// The local entry points of the window and the dispatcher: the remote-busy check, the operation
+// on the repository (or the move on the demonstration snapshot), the finish step.
+#include "app/git_client_app.hpp"
+#include "core/text.hpp"
+#include "ops/branch_ops.hpp"
+#include "ops/commit_ops.hpp"
+#include "ops/demo_ops.hpp"
+#include "ops/hunk_ops.hpp"
+#include "ops/stash_ops.hpp"
+#include "ops/working_tree_ops.hpp"
+
+#include <chrono>
+
+namespace git_client {
+namespace {
+
+int64_t seconds_since_epoch() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The operation of a reference action on the repository at `path`.
+struct ReferenceOperation {
+    const std::string& path;
+
+    Status operator()(const reference_action::CheckOut& action) const {
+        return checkout_branch(path, action.name);
+    }
+    Status operator()(const reference_action::Delete& action) const {
+        return delete_branch(path, action.name);
+    }
+    Status operator()(const reference_action::ApplyStash& action) const {
+        return apply_stash(path, action.index);
+    }
+};
+
+} // namespace
+
+void GitClientApp::toggle_file(ChangeArea area, size_t position) {
+    if (refuse_while_remote_busy())
+        return;
+    const auto& list = snapshot_.list(area);
+    if (position >= list.size())
+        return;
+    if (!repository_path_) {
+        demo_toggle_file(snapshot_, area, position);
+        finish_demonstration_move();
+        return;
+    }
+    const ChangeEntry& entry = list[position];
+    finish_operation(area == ChangeArea::Staged
+                         ? unstage_file(*repository_path_, entry.path, entry.old_path)
+                         : stage_file(*repository_path_, entry.path, entry.old_path));
+}
+
+void GitClientApp::stage_all() {
+    if (refuse_while_remote_busy())
+        return;
+    if (!repository_path_) {
+        demo_stage_all(snapshot_);
+        finish_demonstration_move();
+        return;
+    }
+    finish_operation(git_client::stage_all(*repository_path_));
+}
+
+void GitClientApp::unstage_all() {
+    if (refuse_while_remote_busy())
+        return;
+    if (!repository_path_) {
+        demo_unstage_all(snapshot_);
+        finish_demonstration_move();
+        return;
+    }
+    finish_operation(git_client::unstage_all(*repository_path_));
+}
+
+void GitClientApp::discard_file(ChangeArea area, size_t position) {
+    if (refuse_while_remote_busy() || !repository_path_)
+        return;
+    pending_ = NoConfirmation{};
+    const auto& list = snapshot_.list(area);
+    if (position >= list.size())
+        return;
+    finish_operation(git_client::discard_file(*repository_path_, list[position].path));
+}
+
+void GitClientApp::toggle_hunk(size_t hunk) {
+    if (refuse_while_remote_busy())
+        return;
+    const ChangeEntry* entry = selected_entry();
+    if (!entry)
+        return;
+    if (!repository_path_) {
+        demo_toggle_file(snapshot_, entry->area, selected_change_.index);
+        finish_demonstration_move();
+        return;
+    }
+    finish_operation(
+        apply_hunk(*repository_path_, entry->path, hunk, entry->area == ChangeArea::Staged));
+}
+
+void GitClientApp::discard_hunk(size_t hunk) {
+    if (refuse_while_remote_busy() || !repository_path_)
+        return;
+    const ChangeEntry* entry = selected_entry();
+    if (!entry || entry->area == ChangeArea::Staged)
+        return;
+    finish_operation(git_client::discard_hunk(*repository_path_, entry->path, hunk));
+}
+
+void GitClientApp::commit_from_box() {
+    if (refuse_while_remote_busy())
+        return;
+    const std::string& message = commit_input_.text();
+    if (snapshot_.staged.empty() || trim(message).empty())
+        return;
+    if (repository_path_) {
+        const auto committed = commit(*repository_path_, message);
+        if (!committed) {
+            finish_operation(std::unexpected(committed.error()));
+            return;
+        }
+        finish_operation({});
+    } else {
+        demo_commit(snapshot_, message, seconds_since_epoch());
+        graph_ = compute_graph(snapshot_.history);
+        finish_demonstration_move();
+    }
+    commit_input_.set_text("");
+    switch_screen(Screen::History);
+    select_commit(0);
+}
+
+void GitClientApp::create_branch_from_box() {
+    if (refuse_while_remote_busy() || !repository_path_)
+        return;
+    const std::string name(trim(branch_input_.text()));
+    if (name.empty())
+        return;
+    const Status created = create_branch(*repository_path_, name, true);
+    finish_operation(created);
+    if (!created)
+        return;
+    branch_input_.set_text("");
+    clear_focus();
+}
+
+void GitClientApp::reference_action(const ReferenceAction& action) {
+    if (refuse_while_remote_busy() || !repository_path_)
+        return;
+    finish_operation(std::visit(ReferenceOperation{*repository_path_}, action));
+}
+
+void GitClientApp::finish_demonstration_move() {
+    finish_operation({});
+    select_first_change();
+}
+
+} // namespace git_client

@@ -1,0 +1,265 @@
+#include "app/git_client_app.hpp"
+
+#include "app/outgoing_action.hpp"
+#include "core/text.hpp"
+#include "ops/demo_ops.hpp"
+#include "repo/snapshot_loader.hpp"
+
+#include <cstdlib>
+#include <fmt/format.h>
+
+namespace git_client {
+namespace {
+
+using orvo_ui::TextInput;
+using orvo_ui::TextInputKind;
+using orvo_ui::nav_split::FlapOpen;
+
+// Only equality and presence matter for these three, so the raw environment is read directly.
+Screen screen_from_environment() {
+    const char* value = std::getenv("GIT_CLIENT_SCREEN");
+    const std::string_view name = value ? value : "";
+    if (name == "history")
+        return Screen::History;
+    if (name == "panels")
+        return Screen::Branches;
+    return Screen::Changes;
+}
+
+bool split_from_environment() {
+    return std::getenv("GIT_CLIENT_SPLIT") != nullptr;
+}
+
+FlapOpen flap_open_from_environment() {
+    const char* value = std::getenv("GIT_CLIENT_FLAP_OPEN");
+    const std::string_view text = value ? value : "";
+    return !text.empty() && text != "0" ? FlapOpen::Open : FlapOpen::Automatic;
+}
+
+TextInput commit_message_input() {
+    return TextInput::local()
+        .with_id("git.commit-message")
+        .with_label("Commit message")
+        .with_placeholder("Summary of changes…")
+        .with_text_size(13);
+}
+
+TextInput branch_name_input() {
+    return TextInput::local()
+        .with_id("git.branch-name")
+        .with_label("New branch name")
+        .with_kind(TextInputKind::Identifier)
+        .with_placeholder("new branch name…")
+        .with_text_size(12.5);
+}
+
+TextInput repository_path_input() {
+    return TextInput::local()
+        .with_id("git.repository-path")
+        .with_label("Repository path")
+        .with_kind(TextInputKind::Path)
+        .with_placeholder("/path/to/repository")
+        .with_text_size(14);
+}
+
+} // namespace
+
+GitClientApp::GitClientApp(RepoSnapshot snapshot, DiffTable diffs)
+    : snapshot_(std::move(snapshot)), diffs_(std::move(diffs)),
+      graph_(compute_graph(snapshot_.history)), screen_(screen_from_environment()),
+      commit_input_(commit_message_input()), branch_input_(branch_name_input()),
+      path_input_(repository_path_input()), last_frame_(Clock::now()), frame_(make_frame_memory()) {
+    select_first_change();
+    flap_.progress = 1;
+    flap_.open = flap_open_from_environment();
+    if (split_from_environment())
+        force_split_layout();
+}
+
+GitClientApp::~GitClientApp() = default;
+
+// --- orvo_ui::Application ---
+
+void GitClientApp::update(orvo_ui::PersistedDocument& document) {
+    poll_remote();
+    synchronise_settings(settings_sync_, settings_, document);
+}
+
+void GitClientApp::layout(const orvo_ui::Rect& bounds) {
+    bounds_ = bounds;
+    update_flap_layout();
+}
+
+bool GitClientApp::needs_another_frame() const {
+    return flap_.animating() || remote_busy() || commit_input_.needs_redraw() ||
+           branch_input_.needs_redraw() || path_input_.needs_redraw();
+}
+
+std::optional<orvo_ui::TypedAction> GitClientApp::take_outgoing_action() {
+    if (!outgoing_action_)
+        return std::nullopt;
+    const GitClientAction action = *std::exchange(outgoing_action_, std::nullopt);
+    return encode_outgoing_action(action);
+}
+
+// --- set-up ---
+
+void GitClientApp::set_repository_path(std::string path) {
+    repository_path_ = std::move(path);
+}
+
+void GitClientApp::set_no_repository(std::string_view path_input_text) {
+    no_repository_ = true;
+    path_input_.set_text(path_input_text);
+}
+
+void GitClientApp::force_split_layout() {
+    settings_.diff_layout = DiffLayout::Split;
+    settings_sync_.settings_override = true;
+}
+
+void GitClientApp::set_commit_message(std::string_view text) {
+    commit_input_.set_text(text);
+}
+
+void GitClientApp::set_branch_name(std::string_view text) {
+    branch_input_.set_text(text);
+}
+
+void GitClientApp::set_pending_confirmation(PendingConfirmation pending) {
+    pending_ = pending;
+}
+
+// --- selection and navigation ---
+
+const ChangeEntry* GitClientApp::selected_entry() const {
+    if (!selected_change_.area)
+        return nullptr;
+    const auto& list = snapshot_.list(*selected_change_.area);
+    return selected_change_.index < list.size() ? &list[selected_change_.index] : nullptr;
+}
+
+const FileDiff* GitClientApp::selected_diff() const {
+    const ChangeEntry* entry = selected_entry();
+    if (!entry)
+        return nullptr;
+    const auto found = diffs_.find({entry->path, entry->area == ChangeArea::Staged});
+    return found == diffs_.end() ? nullptr : &found->second;
+}
+
+void GitClientApp::select_change(ChangeArea area, size_t index) {
+    selected_change_ = {area, index};
+    scroll_.diff = 0;
+}
+
+void GitClientApp::select_commit(size_t index) {
+    selected_commit_ = index;
+    scroll_.detail = 0;
+}
+
+void GitClientApp::switch_screen(Screen screen) {
+    screen_ = screen;
+    clear_focus();
+    pending_ = NoConfirmation{};
+    update_flap_layout();
+}
+
+bool GitClientApp::narrow() const {
+    return bounds_.w < wide_breakpoint && screen_ != Screen::Branches;
+}
+
+double GitClientApp::take_frame_interval(Clock::time_point now) {
+    const std::chrono::duration<double> interval = now - std::exchange(last_frame_, now);
+    return interval.count();
+}
+
+void GitClientApp::focus_input(FocusedInput input) {
+    focused_input_ = input;
+    commit_input_.set_focused(input == FocusedInput::CommitMessage);
+    branch_input_.set_focused(input == FocusedInput::BranchName);
+    path_input_.set_focused(input == FocusedInput::RepositoryPath);
+}
+
+// --- settings ---
+
+void GitClientApp::toggle_diff_layout() {
+    settings_.diff_layout =
+        settings_.diff_layout == DiffLayout::Split ? DiffLayout::Unified : DiffLayout::Split;
+    scroll_.diff = 0;
+    raise_setting_action(set_diff_layout(settings_.diff_layout));
+}
+
+void GitClientApp::toggle_syntax_highlight() {
+    settings_.syntax_highlight = !settings_.syntax_highlight;
+    raise_setting_action(SetSyntaxHighlight{settings_.syntax_highlight});
+}
+
+void GitClientApp::raise_setting_action(GitClientAction action) {
+    outgoing_action_ = std::move(action);
+}
+
+// --- refresh ---
+
+void GitClientApp::reload() {
+    if (!repository_path_)
+        return;
+    auto loaded = load(*repository_path_);
+    if (!loaded)
+        return;
+    replace_repository(std::move(loaded->snapshot), std::move(loaded->diffs));
+    if (selected_commit_ >= snapshot_.history.size())
+        selected_commit_ = 0;
+    scroll_.diff = 0;
+}
+
+void GitClientApp::open_repository_from_input() {
+    if (refuse_while_remote_busy())
+        return;
+    const std::string path(trim(path_input_.text()));
+    if (path.empty())
+        return;
+    auto loaded = load(path);
+    if (!loaded) {
+        status_ = fmt::format("No git repository at {}", path);
+        return;
+    }
+    repository_path_ = working_directory_of(path).value_or(path);
+    replace_repository(std::move(loaded->snapshot), std::move(loaded->diffs));
+    no_repository_ = false;
+    status_.reset();
+    clear_focus();
+    screen_ = Screen::Changes;
+    update_flap_layout();
+}
+
+void GitClientApp::finish_operation(const Status& result) {
+    if (!result) {
+        status_ = result.error().text();
+        return;
+    }
+    status_.reset();
+    reload();
+}
+
+// --- private ---
+
+void GitClientApp::replace_repository(RepoSnapshot snapshot, DiffTable diffs) {
+    snapshot_ = std::move(snapshot);
+    diffs_ = std::move(diffs);
+    graph_ = compute_graph(snapshot_.history);
+    select_first_change();
+}
+
+void GitClientApp::select_first_change() {
+    selected_change_ = {first_non_empty_area(snapshot_), 0};
+}
+
+void GitClientApp::update_flap_layout() {
+    // Before the first layout the width is unknown, not narrow: deciding now would close the
+    // flap of a window that opens wide (a scene or the environment can switch screens that early).
+    if (bounds_.w <= 0)
+        return;
+    flap_.update_layout(narrow());
+}
+
+} // namespace git_client

@@ -1,0 +1,329 @@
+// The application object: everything the window shows (snapshot, selection, screen, inputs,
+// status, settings, remote job) and the entry points through which the window and the operation
+// dispatcher change the repository. It lives on the UI thread only.
+//
+// The state, the refresh and the entry points are implemented in src/app; the drawing and input
+// members (draw, handle_event, accessibility, perform_action, text_input_caret) and the frame
+// memory they keep between frames belong to src/ui.
+#pragma once
+
+#include "core/error.hpp"
+#include "ops/remote_worker.hpp"
+#include "orvo_actions/encoded_action.hpp"
+#include "orvo_actions/outcome.hpp"
+#include "orvo_actions/resource.hpp"
+#include "orvo_ui/application.hpp"
+#include "orvo_ui/flap_state.hpp"
+#include "orvo_ui/geometry.hpp"
+#include "orvo_ui/text_input.hpp"
+#include "repo/model.hpp"
+#include "settings/view_settings.hpp"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace git_client {
+
+enum class Screen : uint8_t { Changes = 0, History = 1, Branches = 2 };
+
+// Which text input has keyboard focus; the values are the inputs' focus indices.
+enum class FocusedInput : uint8_t {
+    CommitMessage = 0,
+    BranchName = 1,
+    RepositoryPath = 2,
+    None = 255
+};
+
+// The change whose diff is shown: an area (none when nothing is selected) and a position in that
+// area's list of the snapshot.
+struct ChangeSelection {
+    std::optional<ChangeArea> area;
+    size_t index = 0;
+
+    bool operator==(const ChangeSelection&) const = default;
+};
+
+struct ScrollOffsets {
+    double changes = 0;
+    double diff = 0;
+    double history = 0;
+    double detail = 0;
+
+    bool operator==(const ScrollOffsets&) const = default;
+};
+
+// The two-step confirmation of the destructive discard controls: at most one is armed.
+struct NoConfirmation {
+    bool operator==(const NoConfirmation&) const = default;
+};
+struct DiscardFileArmed {
+    bool operator==(const DiscardFileArmed&) const = default;
+};
+struct DiscardHunkArmed {
+    size_t hunk = 0;
+    bool operator==(const DiscardHunkArmed&) const = default;
+};
+using PendingConfirmation = std::variant<NoConfirmation, DiscardFileArmed, DiscardHunkArmed>;
+
+// The requests of the Branches & Remotes screen on references.
+namespace reference_action {
+struct CheckOut {
+    std::string name;
+    bool operator==(const CheckOut&) const = default;
+};
+struct Delete {
+    std::string name;
+    bool operator==(const Delete&) const = default;
+};
+struct ApplyStash {
+    size_t index = 0;
+    bool operator==(const ApplyStash&) const = default;
+};
+} // namespace reference_action
+using ReferenceAction = std::variant<reference_action::CheckOut, reference_action::Delete,
+                                     reference_action::ApplyStash>;
+
+// What the drawing code remembers between frames (hit rectangles, header height, hover, metrics).
+// Defined and owned by src/ui; the application object only keeps it alive.
+struct FrameMemory;
+struct FrameMemoryDeleter {
+    void operator()(FrameMemory* memory) const;
+};
+[[nodiscard]] std::unique_ptr<FrameMemory, FrameMemoryDeleter> make_frame_memory();
+
+// Below this window width the layout is narrow (except on Branches & Remotes).
+inline constexpr double wide_breakpoint = 760;
+
+class GitClientApp final : public orvo_ui::Application {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    static constexpr std::string_view type_name = "GitClientApp";
+    static constexpr std::string_view handled_action_resource = "git_client.operation";
+    static constexpr std::string_view outgoing_action_kind = "git_client.action";
+
+    // Starts on `snapshot` (loaded, empty or demonstration data) with the screen, diff layout and
+    // flap choice of GIT_CLIENT_SCREEN, GIT_CLIENT_SPLIT and GIT_CLIENT_FLAP_OPEN. Neither a
+    // repository path nor the no-repository state is set: the launch factories do that.
+    GitClientApp(RepoSnapshot snapshot, DiffTable diffs);
+    ~GitClientApp() override;
+    GitClientApp(const GitClientApp&) = delete;
+    GitClientApp& operator=(const GitClientApp&) = delete;
+
+    // --- orvo_ui::Application ---
+
+    // Collects a finished remote job, then synchronises the view settings with the document.
+    void update(orvo_ui::PersistedDocument& document) override;
+    // Stores the bounds and tells the flap whether this frame is narrow.
+    void layout(const orvo_ui::Rect& bounds) override;
+    void draw(orvo_ui::Scene& scene, orvo_ui::TextRenderer& text,
+              const orvo_ui::Theme& theme) override;                  // src/ui
+    bool handle_event(const orvo_ui::InputEvent& event) override;     // src/ui
+    [[nodiscard]] orvo_ui::AccessNode accessibility() const override; // src/ui
+    bool perform_action(std::string_view node_id,
+                        const orvo_ui::AccessAction& action) override;            // src/ui
+    [[nodiscard]] std::optional<orvo_ui::Rect> text_input_caret() const override; // src/ui
+    // While the flap animates, a remote job is in flight or a text input blinks its caret.
+    [[nodiscard]] bool needs_another_frame() const override;
+    // The setting action raised last, encoded for the action host; cleared by taking it.
+    std::optional<orvo_ui::TypedAction> take_outgoing_action() override;
+
+    // --- set-up by the launch factories ---
+
+    void set_repository_path(std::string path);
+    // The empty state: no repository, the path input prefilled with `path_input_text`.
+    void set_no_repository(std::string_view path_input_text);
+    // The "split" scene: split layout, kept over the persisted value at the first update.
+    void force_split_layout();
+    void set_commit_message(std::string_view text);
+    void set_branch_name(std::string_view text);
+    void set_pending_confirmation(PendingConfirmation pending);
+
+    // --- repository state ---
+
+    [[nodiscard]] const RepoSnapshot& snapshot() const { return snapshot_; }
+    [[nodiscard]] const DiffTable& diffs() const { return diffs_; }
+    [[nodiscard]] const HistoryGraph& graph() const { return graph_; }
+    // Absent in demonstration mode and while no repository is open.
+    [[nodiscard]] const std::optional<std::string>& repository_path() const {
+        return repository_path_;
+    }
+    [[nodiscard]] bool no_repository() const { return no_repository_; }
+    [[nodiscard]] bool demonstration() const { return !repository_path_ && !no_repository_; }
+
+    // --- selection, navigation, scrolling ---
+
+    [[nodiscard]] const ChangeSelection& selected_change() const { return selected_change_; }
+    // The selected entry of the snapshot; nothing when no change is selected or it is gone.
+    [[nodiscard]] const ChangeEntry* selected_entry() const;
+    // The diff of the selected entry; nothing when there is none in the diff table.
+    [[nodiscard]] const FileDiff* selected_diff() const;
+    // Selects a change and scrolls the diff back to its top.
+    void select_change(ChangeArea area, size_t index);
+    [[nodiscard]] size_t selected_commit() const { return selected_commit_; }
+    // Selects a history row and scrolls the commit detail back to its top.
+    void select_commit(size_t index);
+
+    [[nodiscard]] Screen screen() const { return screen_; }
+    // Shows a screen: drops focus and any armed confirmation, and re-decides the flap layout.
+    void switch_screen(Screen screen);
+
+    [[nodiscard]] const ScrollOffsets& scroll() const { return scroll_; }
+    [[nodiscard]] ScrollOffsets& scroll() { return scroll_; }
+
+    [[nodiscard]] const orvo_ui::nav_split::FlapState& flap() const { return flap_; }
+    [[nodiscard]] orvo_ui::nav_split::FlapState& flap() { return flap_; }
+    // Narrow below the wide breakpoint, except on Branches & Remotes, which has no flap.
+    [[nodiscard]] bool narrow() const;
+    [[nodiscard]] const orvo_ui::Rect& bounds() const { return bounds_; }
+    // Seconds since the previous call (or construction), and `now` becomes the last frame.
+    [[nodiscard]] double take_frame_interval(Clock::time_point now);
+
+    // --- text inputs and confirmation ---
+
+    [[nodiscard]] const orvo_ui::TextInput& commit_input() const { return commit_input_; }
+    [[nodiscard]] orvo_ui::TextInput& commit_input() { return commit_input_; }
+    [[nodiscard]] const orvo_ui::TextInput& branch_input() const { return branch_input_; }
+    [[nodiscard]] orvo_ui::TextInput& branch_input() { return branch_input_; }
+    [[nodiscard]] const orvo_ui::TextInput& path_input() const { return path_input_; }
+    [[nodiscard]] orvo_ui::TextInput& path_input() { return path_input_; }
+
+    [[nodiscard]] FocusedInput focused_input() const { return focused_input_; }
+    // Exactly the focused input carries the focus flag.
+    void focus_input(FocusedInput input);
+    void clear_focus() { focus_input(FocusedInput::None); }
+
+    [[nodiscard]] const PendingConfirmation& pending_confirmation() const { return pending_; }
+
+    // --- messages and settings ---
+
+    [[nodiscard]] const std::optional<std::string>& status_message() const { return status_; }
+    void set_status_message(std::optional<std::string> message) { status_ = std::move(message); }
+
+    [[nodiscard]] const ViewSettings& settings() const { return settings_; }
+    [[nodiscard]] const SettingsSync& settings_sync() const { return settings_sync_; }
+    // The layout switch and the "d" key: flips the layout, scrolls the diff to its top and
+    // raises SetDiffLayout.
+    void toggle_diff_layout();
+    // The syntax toggle: flips highlighting and raises SetSyntaxHighlight.
+    void toggle_syntax_highlight();
+    // Records a setting action for the action host; a newer one replaces an untaken one.
+    void raise_setting_action(GitClientAction action);
+
+    // --- refresh ---
+
+    // Re-reads the repository at the repository path; a failed load changes nothing.
+    void reload();
+    // The Open button: loads the repository named by the path input.
+    void open_repository_from_input();
+    // The last step of every local operation: the failure text into the status message, or the
+    // status cleared and the snapshot reloaded.
+    void finish_operation(const Status& result);
+
+    // --- local entry points (each refused while a remote job is in flight) ---
+
+    // Stages an unstaged or untracked entry, unstages a staged one.
+    void toggle_file(ChangeArea area, size_t position);
+    void stage_all();
+    void unstage_all();
+    // Disarms the confirmation, then discards the entry's working-tree changes.
+    void discard_file(ChangeArea area, size_t position);
+    // Stages or unstages one hunk of the selected change.
+    void toggle_hunk(size_t hunk);
+    void discard_hunk(size_t hunk);
+    void commit_from_box();
+    void create_branch_from_box();
+    void reference_action(const ReferenceAction& action);
+
+    // --- remote work ---
+
+    // True from a successful start until the job's result has been taken over.
+    [[nodiscard]] bool remote_busy() const { return remote_job_.has_value(); }
+    // Sets the status message to the busy text and answers true while a remote job is in flight.
+    [[nodiscard]] bool refuse_while_remote_busy();
+    // Starts fetch, pull or push on the remote worker; the failure text when it cannot start.
+    [[nodiscard]] std::expected<void, std::string>
+    start_remote(RemoteKind kind, std::optional<std::string> remote,
+                 std::optional<LifecycleHandle> lifecycle);
+    // The Fetch, Pull and Push buttons: the worker, or a simulation in demonstration mode.
+    void press_remote_button(RemoteKind kind);
+    // Takes a finished job's result without waiting: status message, then reload.
+    void poll_remote();
+    // For an action started with `handle`: progress once, then completion or failure once.
+    [[nodiscard]] LifecycleReport lifecycle_poll(const LifecycleHandle& handle);
+
+    // --- typed operations (the action host's calls; src/app/typed_operations.cpp) ---
+
+    // The plain perform call: an encoded operation dispatched to completion. Fetch, pull and
+    // push are refused here, since their outcome arrives only after this call has returned.
+    [[nodiscard]] orvo_actions::ActionOutcome perform_operation(orvo_actions::OperationType type,
+                                                                std::string_view type_id,
+                                                                std::string_view json);
+    // The perform call that can follow a long-running action: fetch, pull and push go to the
+    // remote worker and answer pending; everything else is dispatched as by perform_operation.
+    [[nodiscard]] orvo_actions::LifecycleOutcome
+    perform_operation_lifecycle(const orvo_actions::LifecycleHandle& handle,
+                                orvo_actions::OperationType type, std::string_view type_id,
+                                std::string_view json);
+    // The host's poll of a pending action: progress once, then its completion or failure once.
+    [[nodiscard]] orvo_actions::LifecyclePoll
+    poll_operation(const orvo_actions::LifecycleHandle& handle);
+    // The resource catalogue of the current snapshot, with the view settings of `document`.
+    [[nodiscard]] orvo_actions::Resource
+    action_resources(const orvo_ui::PersistedDocument& document) const;
+
+    // --- frame memory of src/ui ---
+
+    [[nodiscard]] FrameMemory& frame() { return *frame_; }
+    [[nodiscard]] const FrameMemory& frame() const { return *frame_; }
+
+  private:
+    void replace_repository(RepoSnapshot snapshot, DiffTable diffs);
+    void select_first_change();
+    void update_flap_layout();
+    // Demonstration moves edit the snapshot in place and end like a successful operation.
+    void finish_demonstration_move();
+    void simulate_remote(RemoteKind kind);
+
+    // Repository state.
+    RepoSnapshot snapshot_;
+    DiffTable diffs_;
+    HistoryGraph graph_;
+    std::optional<std::string> repository_path_;
+    bool no_repository_ = false;
+
+    // Selection, navigation, input.
+    ChangeSelection selected_change_;
+    size_t selected_commit_ = 0;
+    ScrollOffsets scroll_;
+    Screen screen_ = Screen::Changes;
+    FocusedInput focused_input_ = FocusedInput::None;
+    orvo_ui::TextInput commit_input_;
+    orvo_ui::TextInput branch_input_;
+    orvo_ui::TextInput path_input_;
+    PendingConfirmation pending_;
+    orvo_ui::nav_split::FlapState flap_;
+    Clock::time_point last_frame_;
+
+    // Messages and outside work.
+    std::optional<std::string> status_;
+    std::optional<RemoteJob> remote_job_;
+    std::optional<GitClientAction> outgoing_action_;
+
+    // Settings.
+    ViewSettings settings_;
+    SettingsSync settings_sync_;
+
+    // Layout memory.
+    orvo_ui::Rect bounds_;
+    std::unique_ptr<FrameMemory, FrameMemoryDeleter> frame_;
+};
+
+} // namespace git_client
