@@ -1,62 +1,50 @@
-// Entry point. Until the window lands, a normal start prints the snapshot it would show.
+// Entry point: the diagnostic and automation switches, else the localised texts and the window's
+// launcher.
+#include "app/automation_cli.hpp"
 #include "core/git_handles.hpp"
-#include "launch/environment.hpp"
-#include "repo/demonstration.hpp"
-#include "repo/snapshot_json.hpp"
+#include "http_transport/http_transport.hpp"
+#include "launch/app_factory.hpp"
+#include "launch/launch_description.hpp"
+#include "launch/localisation.hpp"
+#include "launch/semantics_switch.hpp"
+#include "launch/snapshot_command.hpp"
+#include "orvo_ui/launcher.hpp"
 #include "repo/snapshot_loader.hpp"
+#include "ssh_transport/ssh_transport.hpp"
 
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace git_client {
 namespace {
 
-// An explicit path wins; otherwise the environment decides, as at launch.
-std::optional<LoadedRepository> load_for_snapshot(const std::optional<std::string>& path,
-                                                  std::string& shown_path) {
-    if (!path && sample_requested()) {
-        shown_path = "demonstration repository";
-        return demonstration();
-    }
-    shown_path = path.value_or(repository_path_from_environment());
-    return load(shown_path);
-}
-
-int print_snapshot(const std::optional<std::string>& path) {
-    std::string shown_path;
-    auto loaded = load_for_snapshot(path, shown_path);
-    if (!loaded) {
-        std::fprintf(stderr, "git-client: no git repository at %s\n", shown_path.c_str());
-        return 1;
-    }
-    const HistoryGraph graph = compute_graph(loaded->snapshot.history);
-    const std::string json = snapshot_json(loaded->snapshot, graph, loaded->diffs);
-    std::fwrite(json.data(), 1, json.size(), stdout);
-    return 0;
-}
-
-int run(const std::vector<std::string_view>& args) {
-    std::optional<std::string> path;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--snapshot")
-            continue;
-        if (args[i].starts_with("--")) {
-            std::fprintf(stderr, "git-client: unknown switch %.*s\n",
-                         static_cast<int>(args[i].size()), args[i].data());
-            return 2;
-        }
-        path = std::string(args[i]);
-    }
-    return print_snapshot(path);
+// `--catalogue` and `--perform JSON ...` run one request on the repository the window would open.
+int run_automation(const std::vector<std::string_view>& arguments) {
+    auto app = git_client::create_application();
+    if (arguments[0] == "--catalogue")
+        return git_client::run_catalogue_command(*app, git_client::settings_folder);
+    return git_client::run_perform_command(*app, {arguments.begin() + 1, arguments.end()});
 }
 
 } // namespace
-} // namespace git_client
 
 int main(int argc, char** argv) {
-    git_client::GitLibrary library;
-    return git_client::run(std::vector<std::string_view>(argv + 1, argv + argc));
+    const git_client::GitLibrary library;
+    git_client::configure_libgit2_for_reads();
+    git_client::install_ssh_transport();
+    git_client::install_http_transport();
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    if (git_client::snapshot_requested(arguments))
+        return git_client::print_snapshot_command(arguments);
+    if (auto installed = git_client::install_localisation(); !installed) {
+        std::fprintf(stderr, "Git Client locale initialization failed: %s\n",
+                     installed.error().c_str());
+        return 1;
+    }
+    if (!arguments.empty() && (arguments[0] == "--catalogue" || arguments[0] == "--perform"))
+        return run_automation(arguments);
+    if (git_client::semantics_requested(arguments))
+        return git_client::run_semantics_switch(arguments);
+    return orvo_ui::run_or_exit(git_client::launch_description(), argc, argv);
 }

@@ -1,0 +1,158 @@
+// One frame of the Changes screen, drawn the way the window draws it, for a short and a very long
+// diff of one file: the frame must cost the same whatever the diff's length, because only the
+// rows in view are laid out, highlighted and painted.
+#include "app/git_client_app.hpp"
+#include "orvo_ui/scene.hpp"
+#include "orvo_ui/text_renderer.hpp"
+#include "orvo_ui/theme.hpp"
+#include "repo/diff_parser.hpp"
+#include "ui/frame_memory.hpp"
+#include "ui/panes.hpp"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+using git_client::GitClientApp;
+
+constexpr orvo_ui::Rect window{0, 0, 1280, 800};
+// One notch of a wheel, as the window scrolls it.
+constexpr double wheel_notch = 36;
+
+// A C++-looking line of 30 to 70 characters.
+std::string code_line(std::mt19937& rng) {
+    static const char* const words[] = {"auto",  "value", "=",       "compute(", "index", ");",
+                                        "if",    "(",     "return",  "nullptr",  "->",    "size()",
+                                        "const", "int",   "// step", "{",        "}",     "0x2a"};
+    std::uniform_int_distribution<size_t> word(0, std::size(words) - 1);
+    std::uniform_int_distribution<size_t> length(30, 70);
+    const size_t target = length(rng);
+    std::string line(4 * (rng() % 3), ' ');
+    while (line.size() < target)
+        line.append(words[word(rng)]).push_back(' ');
+    return line;
+}
+
+// A diff of one C++ file with `lines` diff lines in hunks of 3 context lines, a few deletions
+// and additions, and 3 context lines.
+std::string synthetic_diff(size_t lines) {
+    std::mt19937 rng(7);
+    std::string text = "diff --git a/src/engine.cpp b/src/engine.cpp\n"
+                       "index 3f4e2a1..9b8c7d6 100644\n"
+                       "--- a/src/engine.cpp\n"
+                       "+++ b/src/engine.cpp\n";
+    size_t written = 4;
+    uint32_t old_line = 1;
+    uint32_t new_line = 1;
+    while (written < lines) {
+        old_line += 17;
+        new_line += 17;
+        text += "@@ -" + std::to_string(old_line) + ",10 +" + std::to_string(new_line) +
+                ",10 @@ void Engine::step()\n";
+        for (const char prefix : {' ', ' ', ' ', '-', '-', '+', '+', '+', '+', ' ', ' ', ' '})
+            text += prefix + code_line(rng) + "\n";
+        written += 13;
+        old_line += 8;
+        new_line += 10;
+    }
+    return text;
+}
+
+std::unique_ptr<GitClientApp> app_with_diff(size_t lines) {
+    git_client::RepoSnapshot snapshot;
+    snapshot.name = "engine";
+    snapshot.head = "main";
+    snapshot.user_name = "Bench Mark";
+    snapshot.user_email = "bench@example.test";
+    git_client::FileDiff diff = git_client::file_diff("src/engine.cpp", synthetic_diff(lines));
+    snapshot.unstaged.push_back({"src/engine.cpp", std::nullopt, git_client::added_count(diff),
+                                 git_client::deleted_count(diff), git_client::ChangeArea::Unstaged,
+                                 git_client::ChangeKind::Modified});
+    git_client::DiffTable diffs;
+    diffs.emplace(git_client::DiffKey{"src/engine.cpp", false}, std::move(diff));
+    auto app = std::make_unique<GitClientApp>(std::move(snapshot), std::move(diffs));
+    app->layout(window);
+    return app;
+}
+
+struct Painter {
+    orvo_ui::TextRenderer text;
+    orvo_ui::Theme theme = orvo_ui::Theme::light();
+
+    size_t frame(GitClientApp& app) {
+        orvo_ui::Scene scene;
+        app.draw(scene, text, theme);
+        return scene.commands().size();
+    }
+};
+
+Painter& painter() {
+    static Painter instance;
+    return instance;
+}
+
+// The largest diff scroll of the last frame's viewport (the window below the header).
+double diff_limit(const GitClientApp& app) {
+    return git_client::ui::diff_scroll_limit(app, window.h - app.frame().header_height);
+}
+
+void report(benchmark::State& state, GitClientApp& app, size_t commands) {
+    state.counters["diff_lines"] = static_cast<double>(app.selected_diff()->lines.size());
+    state.counters["commands"] = static_cast<double>(commands);
+}
+
+// A still frame, scrolled to the middle of the diff.
+void BM_ChangesFrame(benchmark::State& state) {
+    auto app = app_with_diff(static_cast<size_t>(state.range(0)));
+    if (state.range(1) == 1)
+        app->toggle_diff_layout();
+    (void)painter().frame(*app);
+    app->scroll().diff = diff_limit(*app) / 2;
+    size_t commands = painter().frame(*app);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(commands = painter().frame(*app));
+    report(state, *app, commands);
+}
+BENCHMARK(BM_ChangesFrame)
+    ->ArgNames({"lines", "split"})
+    ->Args({100, 0})
+    ->Args({100'000, 0})
+    ->Args({100, 1})
+    ->Args({100'000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// A frame per wheel notch through the long diff: new lines come into view and are highlighted.
+void BM_ChangesFrameScrolling(benchmark::State& state) {
+    auto app = app_with_diff(static_cast<size_t>(state.range(0)));
+    (void)painter().frame(*app);
+    const double limit = diff_limit(*app);
+    const auto& syntax = app->frame().changes.syntax;
+    const uint64_t highlighted_before = syntax.highlighted_lines();
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        double& offset = app->scroll().diff;
+        offset = offset + wheel_notch > limit ? 0 : offset + wheel_notch;
+        benchmark::DoNotOptimize(painter().frame(*app));
+        ++frames;
+    }
+    state.counters["highlighted_per_frame"] =
+        static_cast<double>(syntax.highlighted_lines() - highlighted_before) /
+        static_cast<double>(frames);
+}
+BENCHMARK(BM_ChangesFrameScrolling)->ArgName("lines")->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

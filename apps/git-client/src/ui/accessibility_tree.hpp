@@ -1,0 +1,27 @@
+// The window's semantic nodes, built from the current state and the hit rectangles of the last
+// frame, and the lookups that automation and the accessibility actions resolve ids with.
+#pragma once
+
+#include "app/git_client_app.hpp"
+#include "orvo_ui/accessibility.hpp"
+#include "orvo_ui/geometry.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace git_client::ui {
+
+// The top-level controls in reading order; a control not drawn in the last frame has no node.
+[[nodiscard]] std::vector<orvo_ui::AccessNode> semantic_nodes(const GitClientApp& app);
+
+// The rectangle of node `index` of semantic_nodes; nothing past the end.
+[[nodiscard]] std::optional<orvo_ui::Rect> semantic_node_rect(const GitClientApp& app,
+                                                              size_t index);
+
+// The rectangle of the node with `node_id`; nothing when no such node is published.
+[[nodiscard]] std::optional<orvo_ui::Rect> semantic_node_rect(const GitClientApp& app,
+                                                              std::string_view node_id);
+
+} // namespace git_client::ui

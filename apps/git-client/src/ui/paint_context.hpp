@@ -1,0 +1,16 @@
+// What every drawing function of the window receives for one frame.
+#pragma once
+
+#include "orvo_ui/scene.hpp"
+#include "orvo_ui/text_renderer.hpp"
+#include "orvo_ui/theme.hpp"
+
+namespace git_client::ui {
+
+struct PaintContext {
+    orvo_ui::Scene& scene;
+    orvo_ui::TextRenderer& text;
+    const orvo_ui::Theme& theme;
+};
+
+} // namespace git_client::ui

@@ -1,0 +1,37 @@
+// What the Branches & Remotes screen remembers between frames for hit testing.
+#pragma once
+
+#include "orvo_ui/geometry.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace git_client::ui {
+
+enum class RefsHitKind : uint8_t { RemoteButton = 0, Checkout = 1, Delete = 2, ApplyStash = 3 };
+
+// A pressable part of the screen and what a press on it does.
+struct RefsHit {
+    RefsHitKind kind = RefsHitKind::RemoteButton;
+    std::string branch;  // checkout and delete
+    uint64_t number = 0; // remote button: 0 fetch, 1 pull, 2 push; apply: the stash index
+    orvo_ui::Rect rect;
+
+    bool operator==(const RefsHit&) const = default;
+};
+
+struct RefsMemory {
+    // The content rectangle of the last frame.
+    orvo_ui::Rect area;
+    // Rebuilt every frame, in drawing order: remote buttons, branches, stashes.
+    std::vector<RefsHit> hits;
+    // Empty when the "Branch" button was not drawn.
+    orvo_ui::Rect branch_button;
+    // The entry of `hits` under the pointer at the last motion.
+    std::optional<size_t> hovered;
+};
+
+} // namespace git_client::ui

@@ -1,0 +1,55 @@
+// The Branches & Remotes screen as the frame calls it: the application's state in, presses out
+// to the application's entry points.
+#include "app/git_client_app.hpp"
+#include "ui/frame_memory.hpp"
+#include "ui/panes.hpp"
+#include "ui/refs_screen.hpp"
+
+namespace git_client::ui {
+namespace {
+
+void run(GitClientApp& app, const RefsHit& hit) {
+    switch (hit.kind) {
+    case RefsHitKind::RemoteButton:
+        app.press_remote_button(static_cast<RemoteKind>(hit.number));
+        return;
+    case RefsHitKind::Checkout:
+        app.reference_action(reference_action::CheckOut{hit.branch});
+        return;
+    case RefsHitKind::Delete:
+        app.reference_action(reference_action::Delete{hit.branch});
+        return;
+    case RefsHitKind::ApplyStash:
+        app.reference_action(reference_action::ApplyStash{hit.number});
+        return;
+    }
+}
+
+} // namespace
+
+void draw_refs_screen(GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& area) {
+    paint_refs_screen(paint, area, app.snapshot(), app.repository_path().has_value(),
+                      app.branch_input(), app.frame().refs);
+}
+
+bool refs_click(GitClientApp& app, orvo_ui::Point at) {
+    const RefsMemory& memory = app.frame().refs;
+    if (memory.branch_button.contains(at)) {
+        app.create_branch_from_box();
+        return true;
+    }
+    const std::optional<size_t> index = refs_hit_at(memory, at);
+    if (!index)
+        return false;
+    // The entry point may reload the snapshot; the press works on its own copy.
+    const RefsHit hit = memory.hits[*index];
+    run(app, hit);
+    return true;
+}
+
+void refs_pointer_motion(GitClientApp& app, orvo_ui::Point at) {
+    RefsMemory& memory = app.frame().refs;
+    memory.hovered = refs_hit_at(memory, at);
+}
+
+} // namespace git_client::ui

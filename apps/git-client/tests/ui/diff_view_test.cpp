@@ -1,0 +1,304 @@
+#include "changes_fixture.hpp"
+#include "ui/diff_rows.hpp"
+
+#include <string>
+#include <variant>
+
+namespace git_client::testing {
+namespace {
+
+using ui::HunkButtonKind;
+using ui::PaneHitKind;
+
+using DiffView = ChangesTest;
+
+// The texts drawn in one colour.
+std::vector<std::string> texts_in(const orvo_ui::Scene& scene, orvo_ui::Color colour) {
+    std::vector<std::string> texts;
+    for (const auto& command : scene.commands())
+        if (const auto* text = std::get_if<orvo_ui::draw::Text>(&command);
+            text && text->color == colour)
+            texts.push_back(text->text);
+    return texts;
+}
+
+bool contains(const std::vector<std::string>& texts, std::string_view text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST_F(DiffView, AStagedChangeOffersUnstagingOnly) {
+    auto app = demonstration_app();
+    ASSERT_EQ(app->selected_change().area, ChangeArea::Staged);
+    const orvo_ui::Scene scene = draw(*app);
+
+    EXPECT_TRUE(shows(scene, "src/render/scene.cpp"));
+    EXPECT_TRUE(shows(scene, "Unstage hunk"));
+    EXPECT_FALSE(shows(scene, "Stage hunk"));
+    EXPECT_FALSE(shows(scene, "Discard"));
+    EXPECT_FALSE(shows(scene, "Discard file"));
+    EXPECT_TRUE(memory(*app).discard_file.empty());
+    ASSERT_FALSE(memory(*app).hunk_buttons.empty());
+    for (const ui::HunkButton& button : memory(*app).hunk_buttons)
+        EXPECT_EQ(button.kind, HunkButtonKind::Toggle);
+}
+
+TEST_F(DiffView, TheDemonstrationOffersNoDiscardFile) {
+    auto app = demonstration_app();
+    app->select_change(ChangeArea::Unstaged, 0);
+    const orvo_ui::Scene scene = draw(*app);
+    EXPECT_TRUE(shows(scene, "Stage hunk"));
+    EXPECT_TRUE(shows(scene, "Discard"));
+    EXPECT_FALSE(shows(scene, "Discard file"));
+    EXPECT_TRUE(memory(*app).discard_file.empty());
+}
+
+TEST_F(DiffView, RenamesShowBothPathsAndTheCounts) {
+    auto app = demonstration_app();
+    app->select_change(ChangeArea::Staged, 2);
+    const orvo_ui::Scene scene = draw(*app);
+    EXPECT_TRUE(shows(scene, "src/gpu/adapter.cpp  →  src/gpu/device.cpp"));
+    EXPECT_TRUE(shows(scene, "+3  −3"));
+}
+
+TEST_F(DiffView, SplitLayoutHasNoHunkButtons) {
+    auto app = demonstration_app();
+    app->toggle_diff_layout();
+    const orvo_ui::Scene split = draw(*app);
+    EXPECT_TRUE(memory(*app).hunk_buttons.empty());
+    EXPECT_FALSE(shows(split, "Unstage hunk"));
+
+    app->toggle_diff_layout();
+    const orvo_ui::Scene unified = draw(*app);
+    EXPECT_FALSE(memory(*app).hunk_buttons.empty());
+    EXPECT_TRUE(shows(unified, "Unstage hunk"));
+}
+
+TEST_F(DiffView, ShowsWhyThereIsNoDiff) {
+    struct Case {
+        const char* diff_text;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"diff --git a/logo.png b/logo.png\nBinary files a/logo.png and b/logo.png differ\n",
+         "Binary file — no textual diff"},
+        {"", "No changes to display"},
+    };
+    for (const Case& c : cases) {
+        auto app = app_with_diff("logo.png", c.diff_text);
+        EXPECT_TRUE(shows(draw(*app), c.notice)) << c.notice;
+        EXPECT_TRUE(memory(*app).hunk_buttons.empty());
+    }
+    GitClientApp nothing(RepoSnapshot{}, DiffTable{});
+    EXPECT_TRUE(shows(draw(nothing), "Select a file to view its diff"));
+}
+
+TEST_F(DiffView, TheWheelStopsBelowTheLastRow) {
+    auto app = demonstration_app();
+    (void)draw(*app);
+    const ui::DiffMetrics& m = memory(*app).diff_metrics;
+    const double rows = static_cast<double>(app->selected_diff()->lines.size());
+    EXPECT_DOUBLE_EQ(ui::diff_scroll_limit(*app, 200),
+                     rows * m.line_height + 8 + m.bar_height - 200);
+    EXPECT_DOUBLE_EQ(ui::diff_scroll_limit(*app, 5000), 0);
+}
+
+TEST_F(DiffView, SyntaxColoursFollowTheToggle) {
+    auto app = app_with_diff("main.cpp", "@@ -1 +1 @@\n-int main() { return 1; }\n"
+                                         "+int main() { return 0; }\n");
+    const orvo_ui::Scene coloured = draw(*app);
+    EXPECT_TRUE(contains(texts_in(coloured, theme().highlight), "return"));
+
+    app->toggle_syntax_highlight();
+    const orvo_ui::Scene plain = draw(*app);
+    EXPECT_FALSE(contains(texts_in(plain, theme().highlight), "return"));
+    EXPECT_TRUE(contains(texts_in(plain, theme().text), "int main() { return 0; }"));
+}
+
+TEST_F(DiffView, WhiteSpaceIsMarkedOnRequest) {
+    auto app = app_with_diff("notes.txt", "@@ -1 +1 @@\n-a b\n+\ta b  \n");
+    EXPECT_FALSE(shows(draw(*app), "→   "));
+
+    apply_settings(*app, {DiffLayout::Unified, true, false, false});
+    const orvo_ui::Scene scene = draw(*app);
+    EXPECT_TRUE(shows(scene, "→   "));
+    EXPECT_TRUE(shows(scene, "·"));
+    EXPECT_TRUE(shows(scene, "··")) << "the trailing spaces";
+}
+
+TEST_F(DiffView, LongLinesWrapAndTheWheelFollows) {
+    const std::string long_line(600, 'x');
+    auto app = app_with_diff("notes.txt", "@@ -1 +1 @@\n-short\n+" + long_line + "\n");
+    (void)draw(*app);
+    EXPECT_EQ(memory(*app).diff_rows, 3u);
+    const double unwrapped_limit = ui::diff_scroll_limit(*app, 100);
+
+    apply_settings(*app, {DiffLayout::Unified, false, false, true});
+    const orvo_ui::Scene scene = draw(*app);
+    EXPECT_GT(memory(*app).diff_rows, 3u);
+    EXPECT_GT(ui::diff_scroll_limit(*app, 100), unwrapped_limit);
+    size_t drawn = 0;
+    for (const std::string& text : scene.texts())
+        drawn += text.find_first_not_of('x') == std::string::npos ? text.size() : 0;
+    EXPECT_EQ(drawn, long_line.size()) << "every piece of the line is drawn once";
+}
+
+// --- confirmations, on a real repository ---
+
+// A 60-line file committed, then changed at lines 5, 30 and 55: three hunks.
+TestRepo three_hunk_repo() {
+    TestRepo repo = repo_with_identity("three-hunks");
+    std::string original;
+    std::string changed;
+    for (int i = 1; i <= 60; ++i) {
+        original += "line " + std::to_string(i) + "\n";
+        changed +=
+            "line " + std::to_string(i) + (i == 5 || i == 30 || i == 55 ? " changed" : "") + "\n";
+    }
+    repo.commit_file("notes.txt", original, "Start");
+    repo.write("notes.txt", changed);
+    return repo;
+}
+
+ui::PaneHit row_hit(GitClientApp& app) {
+    for (const ui::PaneHit& hit : app.frame().changes.pane_hits)
+        if (hit.kind == PaneHitKind::Row)
+            return hit;
+    ADD_FAILURE() << "no row drawn";
+    return {};
+}
+
+TEST_F(DiffView, DiscardFileAsksFirstAndAnyOtherPressDisarms) {
+    const TestRepo repo = three_hunk_repo();
+    auto app = open_app(repo);
+    ASSERT_TRUE(app);
+    EXPECT_TRUE(shows(draw(*app), "Discard file"));
+    const orvo_ui::Point discard = memory(*app).discard_file.centre();
+
+    EXPECT_TRUE(ui::changes_click(*app, discard));
+    EXPECT_EQ(app->pending_confirmation(), PendingConfirmation{DiscardFileArmed{}});
+    EXPECT_TRUE(shows(draw(*app), "Discard file?"));
+
+    EXPECT_TRUE(ui::changes_click(*app, row_hit(*app).rect.centre()));
+    EXPECT_EQ(app->pending_confirmation(), PendingConfirmation{});
+    EXPECT_TRUE(shows(draw(*app), "Discard file"));
+    EXPECT_NE(porcelain(repo), "");
+
+    EXPECT_TRUE(ui::changes_click(*app, discard));
+    EXPECT_TRUE(ui::changes_click(*app, discard));
+    EXPECT_EQ(porcelain(repo), "");
+    EXPECT_EQ(app->pending_confirmation(), PendingConfirmation{});
+}
+
+TEST_F(DiffView, DiscardHunkAsksFirstAndDisarmsAfterwards) {
+    const TestRepo repo = three_hunk_repo();
+    auto app = open_app(repo);
+    ASSERT_TRUE(app);
+    (void)draw(*app);
+    const auto discard_centre = [&](size_t hunk) {
+        const ui::HunkButton* button = hunk_button(*app, hunk, HunkButtonKind::Discard);
+        EXPECT_NE(button, nullptr) << "hunk " << hunk;
+        return button ? button->rect.centre() : orvo_ui::Point{};
+    };
+
+    EXPECT_TRUE(ui::changes_click(*app, discard_centre(1)));
+    EXPECT_EQ(app->pending_confirmation(), PendingConfirmation{DiscardHunkArmed{1}});
+    const orvo_ui::Scene armed = draw(*app);
+    const auto texts = armed.texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Discard?"), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Discard"), 2);
+
+    // Another hunk's Discard takes the confirmation over; empty space drops it.
+    EXPECT_TRUE(ui::changes_click(*app, discard_centre(2)));
+    EXPECT_EQ(app->pending_confirmation(), PendingConfirmation{DiscardHunkArmed{2}});
+    EXPECT_FALSE(ui::changes_click(*app, {diff_area.right() - 10, diff_area.bottom() - 10}));
+    EXPECT_EQ(app->pending_confirmation(), PendingConfirmation{});
+
+    EXPECT_TRUE(ui::changes_click(*app, discard_centre(1)));
+    EXPECT_TRUE(ui::changes_click(*app, discard_centre(1)));
+    EXPECT_EQ(repo.read("notes.txt").find("line 30 changed"), std::string::npos);
+    EXPECT_NE(repo.read("notes.txt").find("line 55 changed"), std::string::npos);
+    // Hunk 2 is hunk 1 now; it was never confirmed.
+    EXPECT_EQ(app->pending_confirmation(), PendingConfirmation{});
+    EXPECT_FALSE(shows(draw(*app), "Discard?"));
+}
+
+TEST_F(DiffView, StagingAHunkDisarmsADiscard) {
+    const TestRepo repo = three_hunk_repo();
+    auto app = open_app(repo);
+    ASSERT_TRUE(app);
+    (void)draw(*app);
+    ASSERT_NE(hunk_button(*app, 0, HunkButtonKind::Discard), nullptr);
+    EXPECT_TRUE(
+        ui::changes_click(*app, hunk_button(*app, 0, HunkButtonKind::Discard)->rect.centre()));
+    ASSERT_NE(app->pending_confirmation(), PendingConfirmation{});
+    EXPECT_TRUE(
+        ui::changes_click(*app, hunk_button(*app, 2, HunkButtonKind::Toggle)->rect.centre()));
+    EXPECT_EQ(app->pending_confirmation(), PendingConfirmation{});
+    EXPECT_NE(repo.git({"diff", "--cached"}).find("+line 55 changed"), std::string::npos);
+}
+
+TEST_F(DiffView, HoveringAHunkHighlightsItsButtons) {
+    auto app = demonstration_app();
+    app->select_change(ChangeArea::Unstaged, 0);
+    (void)draw(*app);
+    const ui::HunkButton* discard = hunk_button(*app, 0, HunkButtonKind::Discard);
+    ASSERT_NE(discard, nullptr);
+    ui::changes_pointer_motion(*app, discard->rect.centre());
+    EXPECT_EQ(memory(*app).hovered_hunk, 0u);
+    ui::changes_pointer_motion(*app, {diff_area.right() - 4, diff_area.bottom() - 4});
+    EXPECT_EQ(memory(*app).hovered_hunk, std::nullopt);
+}
+
+// --- through the whole window ---
+
+TEST_F(DiffView, StageHunkStagesExactlyThatHunk) {
+    const TestRepo repo = three_hunk_repo();
+    auto app = open_app(repo);
+    ASSERT_TRUE(app);
+    const FileDiff before = file_diff("notes.txt", repo.git({"diff"}));
+    ASSERT_EQ(before.hunks.size(), 3u);
+
+    (void)render_window(*app);
+    const ui::HunkButton* stage = hunk_button(*app, 1, HunkButtonKind::Toggle);
+    ASSERT_NE(stage, nullptr);
+    press_window(*app, stage->rect.centre());
+
+    const FileDiff cached = file_diff("notes.txt", repo.git({"diff", "--cached"}));
+    ASSERT_EQ(cached.hunks.size(), 1u);
+    // Kind, text and numbers of each line of a hunk (the hunk index itself differs).
+    const auto hunk_lines = [](const FileDiff& diff, size_t hunk) {
+        std::vector<DiffLine> lines;
+        for (uint64_t i = diff.hunks[hunk].start; i < diff.hunks[hunk].end; ++i) {
+            lines.push_back(diff.lines[i]);
+            lines.back().hunk = 0;
+        }
+        return lines;
+    };
+    EXPECT_EQ(hunk_lines(cached, 0), hunk_lines(before, 1));
+    EXPECT_EQ(file_diff("notes.txt", repo.git({"diff"})).hunks.size(), 2u);
+}
+
+TEST_F(DiffView, SwitchingScreensDisarms) {
+    const TestRepo repo = three_hunk_repo();
+    auto app = open_app(repo);
+    ASSERT_TRUE(app);
+    (void)render_window(*app);
+    press_window(*app, memory(*app).discard_file.centre());
+    ASSERT_EQ(app->pending_confirmation(), PendingConfirmation{DiscardFileArmed{}});
+
+    const auto tab = [&](Screen screen) {
+        for (const TabHit& hit : app->frame().tabs)
+            if (hit.screen == screen)
+                return hit.rect.centre();
+        ADD_FAILURE() << "no tab";
+        return orvo_ui::Point{};
+    };
+    press_window(*app, tab(Screen::History));
+    (void)render_window(*app);
+    press_window(*app, tab(Screen::Changes));
+    EXPECT_EQ(app->pending_confirmation(), PendingConfirmation{});
+    EXPECT_TRUE(shows(render_window(*app), "Discard file"));
+}
+
+} // namespace
+} // namespace git_client::testing

@@ -1,0 +1,157 @@
+#include "orvo_ui/scene.hpp"
+#include "orvo_ui/text_renderer.hpp"
+#include "orvo_ui/theme.hpp"
+#include "repo/demonstration.hpp"
+#include "ui/commit_detail.hpp"
+#include "ui/commit_detail_layout.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace git_client::ui {
+namespace {
+
+CommitSummary sample_commit() {
+    CommitSummary c;
+    c.id = "0123456789abcdef0123456789abcdef01234567";
+    c.summary = "Teach the walker about merges";
+    c.author_name = "Ada Lovelace";
+    c.author_email = "ada@example.test";
+    c.time = 1719750000; // 2024-06-30 12:20 UTC
+    return c;
+}
+
+std::vector<std::string> labels(const std::vector<DetailRow>& rows) {
+    std::vector<std::string> out;
+    for (const DetailRow& row : rows)
+        out.push_back(row.label);
+    return out;
+}
+
+// Sets TZ for one test and restores it.
+class ScopedTimeZone {
+  public:
+    explicit ScopedTimeZone(const char* zone) {
+        if (const char* old = std::getenv("TZ"))
+            old_ = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (old_)
+            setenv("TZ", old_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+  private:
+    std::optional<std::string> old_;
+};
+
+TEST(CommitDetailRows, ParentsAndRefsAppearOnlyWhenTheCommitHasThem) {
+    CommitSummary root = sample_commit();
+    EXPECT_EQ(labels(commit_detail_rows(root)), (std::vector<std::string>{"commit", "date"}));
+
+    CommitSummary merge = sample_commit();
+    merge.parents = {"aaaaaaa111111111111111111111111111111111",
+                     "bbbbbbb2222222222222222222222222"};
+    merge.refs = {{"HEAD", RefKind::Head}, {"main", RefKind::Local}};
+    const auto rows = commit_detail_rows(merge);
+    EXPECT_EQ(labels(rows), (std::vector<std::string>{"commit", "date", "parents", "refs"}));
+    EXPECT_EQ(rows[0], (DetailRow{"commit", "0123456789ab", true}));
+    EXPECT_EQ(rows[2], (DetailRow{"parents", "aaaaaaa, bbbbbbb", true}));
+    EXPECT_EQ(rows[3], (DetailRow{"refs", "HEAD, main", false}));
+
+    CommitSummary tagged = sample_commit();
+    tagged.refs = {{"v1.0", RefKind::Tag}};
+    EXPECT_EQ(labels(commit_detail_rows(tagged)),
+              (std::vector<std::string>{"commit", "date", "refs"}));
+}
+
+TEST(CommitDetailRows, TheDateIsLocalTime) {
+    {
+        const ScopedTimeZone utc("UTC");
+        EXPECT_EQ(format_commit_date(1719750000), "2024-06-30 12:20");
+    }
+    const ScopedTimeZone east("UTC-2"); // POSIX sign: two hours east of UTC
+    EXPECT_EQ(format_commit_date(1719750000), "2024-06-30 14:20");
+    EXPECT_EQ(commit_detail_rows(sample_commit())[1].value, "2024-06-30 14:20");
+}
+
+TEST(CommitDetailLayout, BlocksFollowTheSummaryAndScrollTogether) {
+    const orvo_ui::Rect area{400, 60, 600, 700};
+    const CommitDetailLayout layout = commit_detail_layout(area, 0, 40, 3, 50);
+    EXPECT_EQ(layout.content_left, 420);
+    EXPECT_EQ(layout.content_width, 560);
+    EXPECT_EQ(layout.summary_top, 80);
+    EXPECT_EQ(layout.avatar, (orvo_ui::Rect{420, 80 + 40 + 14, 32, 32}));
+    EXPECT_EQ(layout.author_name, (orvo_ui::Point{462, 134}));
+    EXPECT_EQ(layout.author_email, (orvo_ui::Point{462, 151}));
+    EXPECT_EQ(layout.row_top(0), 134 + 44);
+    EXPECT_EQ(layout.row_top(2), 178 + 44);
+    EXPECT_EQ(layout.value_left, 490);
+    EXPECT_EQ(layout.separator_y, 178 + 3 * 22 + 8);
+    EXPECT_EQ(layout.separator_right, 980);
+    EXPECT_EQ(layout.message_top, layout.separator_y + 14);
+    EXPECT_EQ(layout.files_top, layout.message_top + 50 + 18);
+    EXPECT_EQ(layout.file_top(0), layout.files_top + 24);
+
+    const CommitDetailLayout no_message = commit_detail_layout(area, 0, 40, 3, 0);
+    EXPECT_EQ(no_message.files_top, no_message.message_top);
+
+    const CommitDetailLayout scrolled = commit_detail_layout(area, 100, 40, 3, 50);
+    EXPECT_EQ(scrolled.summary_top, layout.summary_top - 100);
+    EXPECT_EQ(scrolled.files_top, layout.files_top - 100);
+}
+
+class CommitDetailPaint : public ::testing::Test {
+  protected:
+    orvo_ui::Scene paint(const CommitSummary* commit) {
+        orvo_ui::Scene scene;
+        paint_commit_detail({scene, text, theme}, {400, 60, 600, 700}, commit, 0);
+        return scene;
+    }
+    static bool has(const std::vector<std::string>& texts, const std::string& text) {
+        return std::ranges::find(texts, text) != texts.end();
+    }
+
+    orvo_ui::TextRenderer text;
+    const orvo_ui::Theme theme = orvo_ui::Theme::dark();
+};
+
+TEST_F(CommitDetailPaint, ShowsTheMergeOfTheDemonstrationWithItsFiles) {
+    const auto demo = demonstration();
+    const CommitSummary& merge = demo.snapshot.history.front();
+    const auto texts = paint(&merge).texts();
+    for (const char* expected :
+         {"Merge branch 'feature/gpu-pipeline'", "T", "Tomas", "tomas@renderer.example", "commit",
+          "a1b2c3d", "parents", "b2c3d4e, 9f8e7d6", "refs", "HEAD, main", "Changed files", "A",
+          "src/render/pipeline.cpp", "+58 -0"})
+        EXPECT_TRUE(has(texts, expected)) << expected;
+}
+
+TEST_F(CommitDetailPaint, ARootCommitWithoutFilesEndsAtItsMessage) {
+    CommitSummary root = sample_commit();
+    root.body = "First line of the body.";
+    const auto texts = paint(&root).texts();
+    EXPECT_FALSE(has(texts, "parents"));
+    EXPECT_FALSE(has(texts, "refs"));
+    EXPECT_FALSE(has(texts, "Changed files"));
+    EXPECT_TRUE(has(texts, "First line of the body."));
+}
+
+TEST_F(CommitDetailPaint, WithoutASelectionOnlyTheSurfaceIsPainted) {
+    const orvo_ui::Scene scene = paint(nullptr);
+    ASSERT_EQ(scene.commands().size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<orvo_ui::draw::FillRect>(scene.commands()[0]));
+}
+
+} // namespace
+} // namespace git_client::ui
