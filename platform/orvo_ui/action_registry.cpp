@@ -19,12 +19,12 @@ bool ActionRegistry::knows(std::string_view kind) const {
     return find(kind) != nullptr;
 }
 
-bool ActionRegistry::deliver(const TypedAction& action) const {
+bool ActionRegistry::deliver(const TypedAction& action, PersistedDocument& document) const {
     const Entry* entry = find(action.kind);
     if (entry == nullptr)
         return false;
     if (entry->handler)
-        entry->handler(action);
+        entry->handler(action, document);
     return true;
 }
 
@@ -34,9 +34,10 @@ const ActionRegistry::Entry* ActionRegistry::find(std::string_view kind) const {
     return found == entries_.end() ? nullptr : &*found;
 }
 
-void deliver_outgoing_actions(Application& application, const ActionRegistry& registry) {
+void deliver_outgoing_actions(Application& application, const ActionRegistry& registry,
+                              PersistedDocument& document) {
     while (std::optional<TypedAction> action = application.take_outgoing_action())
-        if (!registry.deliver(*action))
+        if (!registry.deliver(*action, document))
             std::fprintf(stderr, "orvo_ui: dropped an action of the unregistered kind \"%s\"\n",
                          action->kind.c_str());
 }

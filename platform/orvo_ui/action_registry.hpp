@@ -3,6 +3,7 @@
 #pragma once
 
 #include "orvo_ui/application.hpp"
+#include "orvo_ui/persisted_document.hpp"
 
 #include <functional>
 #include <string>
@@ -13,7 +14,9 @@ namespace orvo_ui {
 
 class ActionRegistry {
   public:
-    using Handler = std::function<void(const TypedAction&)>;
+    // A handler applies an action to the persisted document, the source of truth that the
+    // application reads back at its next update.
+    using Handler = std::function<void(const TypedAction&, PersistedDocument&)>;
 
     // Registering a kind again replaces its handler. A kind without a handler is accepted and
     // dropped.
@@ -21,7 +24,7 @@ class ActionRegistry {
     [[nodiscard]] bool knows(std::string_view kind) const;
 
     // Hands an action to the handler of its kind; answers false for a kind never registered.
-    bool deliver(const TypedAction& action) const;
+    bool deliver(const TypedAction& action, PersistedDocument& document) const;
 
   private:
     struct Entry {
@@ -41,6 +44,7 @@ struct WindowSetup {
 
 // Drains the application's outgoing actions into the registry; actions of unregistered kinds
 // are reported on standard error and dropped.
-void deliver_outgoing_actions(Application& application, const ActionRegistry& registry);
+void deliver_outgoing_actions(Application& application, const ActionRegistry& registry,
+                              PersistedDocument& document);
 
 } // namespace orvo_ui

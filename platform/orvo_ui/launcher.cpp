@@ -56,7 +56,7 @@ struct Launch {
         FrameHarness harness(ui, *application, window_size(), arguments.theme());
         if (auto written = harness.render_png(request.path); !written)
             return fail(written.error().message);
-        deliver_outgoing_actions(*application, setup.actions);
+        deliver_outgoing_actions(*application, setup.actions, ui.document());
         std::printf("%s: wrote screenshot to %s\n", program.c_str(), request.path.c_str());
         return 0;
     }

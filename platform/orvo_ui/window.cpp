@@ -140,7 +140,7 @@ class AppWindow final : public QWidget {
         painter.fillRect(rect(), QColor(background.r, background.g, background.b));
         paint_scene(scene, painter);
         painter.end();
-        deliver_outgoing_actions(application_, setup_.actions);
+        deliver_outgoing_actions(application_, setup_.actions, document_);
         if (application_.needs_another_frame() && !frame_timer_.isActive())
             frame_timer_.start();
         update_input_method();
@@ -236,7 +236,7 @@ class AppWindow final : public QWidget {
 
     void deliver(const InputEvent& event) {
         application_.handle_event(event);
-        deliver_outgoing_actions(application_, setup_.actions);
+        deliver_outgoing_actions(application_, setup_.actions, document_);
         update();
     }
 

@@ -2,6 +2,7 @@
 
 #include "launch/app_factory.hpp"
 #include "launch/launch_switches.hpp"
+#include "launch/setting_actions.hpp"
 #include "orvo_ui/persisted_document.hpp"
 
 namespace git_client {
@@ -20,7 +21,8 @@ orvo_ui::LaunchDescription launch_description() {
     };
     description.set_up_window = [](orvo_ui::WindowSetup& setup) {
         setup.title = std::string(window_title);
-        setup.actions.register_kind(std::string(GitClientApp::outgoing_action_kind));
+        setup.actions.register_kind(std::string(GitClientApp::outgoing_action_kind),
+                                    apply_outgoing_setting);
     };
     description.handle_launch_switches = handle_launch_switches;
     description.default_window_size = [] { return default_window_size; };
