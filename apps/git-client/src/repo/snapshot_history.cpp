@@ -17,27 +17,10 @@ namespace {
 // Calls `use` with the direct target of every branch of the given kinds; failures are skipped.
 template <typename Use>
 void for_each_branch_target(git_repository* repo, git_branch_t kinds, Use use) {
-    git_branch_iterator* raw = nullptr;
-    if (git_branch_iterator_new(&raw, repo, kinds) != 0)
-        return;
-    const BranchIteratorPtr iterator(raw);
-    int failures = 0;
-    for (;;) {
-        git_reference* ref = nullptr;
-        git_branch_t type;
-        const int rc = git_branch_next(&ref, &type, iterator.get());
-        if (rc == GIT_ITEROVER)
-            break;
-        if (rc != 0) {
-            if (++failures >= max_failures_in_a_row)
-                break;
-            continue;
-        }
-        failures = 0;
-        const ReferencePtr branch(ref);
-        if (const git_oid* target = git_reference_target(branch.get()))
+    for_each_branch(repo, kinds, [&](git_reference* branch, git_branch_t) {
+        if (const git_oid* target = git_reference_target(branch))
             use(*target);
-    }
+    });
 }
 
 CommitSummary summarise(git_commit* commit, const git_oid& id, const LabelMap& labels,

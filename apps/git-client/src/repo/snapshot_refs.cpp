@@ -214,39 +214,22 @@ std::vector<BranchEntry> read_branches(git_repository* repo, const std::string& 
     const std::set<std::string> remote_names =
         config ? scan_remote_config(config.get()).names : std::set<std::string>();
 
-    git_branch_iterator* raw = nullptr;
-    if (git_branch_iterator_new(&raw, repo, GIT_BRANCH_ALL) != 0)
-        return branches;
-    const BranchIteratorPtr iterator(raw);
-    int failures = 0;
-    for (;;) {
-        git_reference* next = nullptr;
-        git_branch_t type;
-        const int rc = git_branch_next(&next, &type, iterator.get());
-        if (rc == GIT_ITEROVER)
-            break;
-        if (rc != 0) {
-            if (++failures >= max_failures_in_a_row)
-                break;
-            continue;
-        }
-        failures = 0;
-        const ReferencePtr ref(next);
+    for_each_branch(repo, GIT_BRANCH_ALL, [&](git_reference* ref, git_branch_t type) {
         const char* name = nullptr;
-        if (git_branch_name(&name, ref.get()) != 0 || !name || !is_valid_utf8(name))
-            continue;
+        if (git_branch_name(&name, ref) != 0 || !name || !is_valid_utf8(name))
+            return;
 
         BranchEntry branch;
         branch.name = name;
         branch.is_remote = type == GIT_BRANCH_REMOTE;
         branch.is_head = !branch.is_remote && branch.name == head_label;
-        const git_oid* target = git_reference_target(ref.get());
+        const git_oid* target = git_reference_target(ref);
         if (target)
             branch.short_id = short_id(oid_hex(*target));
 
         git_reference* raw_upstream = nullptr;
         if (type == GIT_BRANCH_LOCAL &&
-            lookup_upstream(&raw_upstream, repo, config.get(), remote_names, ref.get()) == 0) {
+            lookup_upstream(&raw_upstream, repo, config.get(), remote_names, ref) == 0) {
             const ReferencePtr upstream(raw_upstream);
             const char* upstream_name = nullptr;
             if (git_branch_name(&upstream_name, upstream.get()) == 0 && upstream_name &&
@@ -261,7 +244,7 @@ std::vector<BranchEntry> read_branches(git_repository* repo, const std::string& 
             }
         }
         branches.push_back(std::move(branch));
-    }
+    });
     return branches;
 }
 

@@ -2,6 +2,7 @@
 // only snapshot_loader.cpp and the tests include this header.
 #pragma once
 
+#include "core/git_handles.hpp"
 #include "repo/model.hpp"
 
 #include <cstdint>
@@ -20,6 +21,31 @@ using LabelMap = std::unordered_map<std::string, std::vector<RefLabel>>;
 // An iterator that keeps failing without moving on must not hold a load forever: after this many
 // failures in a row the iteration ends.
 inline constexpr int max_failures_in_a_row = 64;
+
+// Calls `use(reference, type)` for every branch of `kinds`; a failing step is skipped, and one
+// that keeps failing ends the iteration (libgit2 can repeat the same error forever).
+template <typename Use> void for_each_branch(git_repository* repo, git_branch_t kinds, Use&& use) {
+    git_branch_iterator* raw = nullptr;
+    if (git_branch_iterator_new(&raw, repo, kinds) != 0)
+        return;
+    const BranchIteratorPtr iterator(raw);
+    int failures = 0;
+    for (;;) {
+        git_reference* next = nullptr;
+        git_branch_t type;
+        const int rc = git_branch_next(&next, &type, iterator.get());
+        if (rc == GIT_ITEROVER)
+            break;
+        if (rc != 0) {
+            if (++failures >= max_failures_in_a_row)
+                break;
+            continue;
+        }
+        failures = 0;
+        const ReferencePtr reference(next);
+        use(reference.get(), type);
+    }
+}
 
 // --- snapshot_loader.cpp: discovery, working directory, identity, head ---
 
