@@ -1,4 +1,5 @@
 #include "app/app_fixture.hpp"
+#include "app/held_remote.hpp"
 #include "ops/remote_fixture.hpp"
 #include "transport/transport_bridge.hpp"
 
@@ -16,40 +17,6 @@ using testing::open_app;
 using testing::porcelain;
 using testing::RemoteFixture;
 using ::testing::StartsWith;
-
-// A transport whose connection waits until the test opens the gate and then fails, so that a
-// remote job stays in flight exactly as long as the test wants.
-class GatedScheme {
-  public:
-    GatedScheme() : scheme_("gated" + std::to_string(++next_)) {
-        std::shared_future<void> opened = gate_.get_future().share();
-        SubtransportFactory factory{
-            Connection::Stateful,
-            [opened](ConfigPtr, git_remote*) -> Result<std::unique_ptr<Subtransport>> {
-                opened.wait();
-                return fail("gate closed the connection");
-            }};
-        const auto registered = register_subtransport_scheme(scheme_, std::move(factory));
-        EXPECT_TRUE(registered) << registered.error().full_text();
-    }
-    // A worker left waiting would outlive the test.
-    ~GatedScheme() { open(); }
-    GatedScheme(const GatedScheme&) = delete;
-    GatedScheme& operator=(const GatedScheme&) = delete;
-
-    [[nodiscard]] std::string url() const { return scheme_ + "://server/repo.git"; }
-    void open() {
-        if (!opened_)
-            gate_.set_value();
-        opened_ = true;
-    }
-
-  private:
-    static inline int next_ = 0;
-    std::string scheme_;
-    std::promise<void> gate_;
-    bool opened_ = false;
-};
 
 // Only a safety net against a hung worker; a healthy one answers in milliseconds.
 constexpr std::chrono::seconds worker_bound(120);
@@ -87,7 +54,7 @@ class AppRemote : public ::testing::Test, public RemoteFixture {
     // The local clone reaches its server only through the gate.
     void gate_origin() { local.git({"remote", "set-url", "origin", gate.url()}); }
 
-    GatedScheme gate;
+    testing::HeldRemote gate;
 };
 
 TEST_F(AppRemote, WhileAJobIsInFlightEveryEntryPointRefusesAndNavigationWorks) {
@@ -137,7 +104,7 @@ TEST_F(AppRemote, WhileAJobIsInFlightEveryEntryPointRefusesAndNavigationWorks) {
     app->select_change(ChangeArea::Unstaged, 0);
     EXPECT_EQ(app->screen(), Screen::History);
 
-    gate.open();
+    gate.release();
     poll_until_idle(*app);
     EXPECT_THAT(app->status_message().value_or(""), StartsWith("git fetch origin: "));
 }
@@ -163,7 +130,7 @@ TEST_F(AppRemote, AFailureIsShownWithItsWholeChainAndReloads) {
     ASSERT_TRUE(app->start_remote(RemoteKind::Fetch, "origin", std::nullopt));
     local.write("new.txt", "written while the job ran\n");
 
-    gate.open();
+    gate.release();
     orvo_ui::PersistedDocument document;
     const auto deadline = std::chrono::steady_clock::now() + worker_bound;
     while (app->remote_busy() && std::chrono::steady_clock::now() < deadline) {
@@ -171,7 +138,8 @@ TEST_F(AppRemote, AFailureIsShownWithItsWholeChainAndReloads) {
         std::this_thread::yield();
     }
 
-    EXPECT_EQ(app->status_message(), "git fetch origin: gate closed the connection");
+    EXPECT_EQ(app->status_message(),
+              std::string("git fetch origin: ") + testing::held_remote_refusal);
     ASSERT_EQ(app->snapshot().untracked.size(), 1u);
     EXPECT_EQ(app->snapshot().untracked[0].path, "new.txt");
 }
@@ -199,10 +167,10 @@ TEST_F(AppRemote, TheLifecyclePollReportsProgressOnceThenTheFailure) {
               (LifecycleReport{LifecycleState::Progress, "git.remote", testing::running_text}));
     EXPECT_EQ(app->lifecycle_poll(handle), LifecycleReport{});
 
-    gate.open();
+    gate.release();
     EXPECT_EQ(poll_lifecycle_until_news(*app, handle),
               (LifecycleReport{LifecycleState::Failed, "git.remote_failed",
-                               "git fetch origin: gate closed the connection"}));
+                               std::string("git fetch origin: ") + testing::held_remote_refusal}));
     EXPECT_FALSE(app->remote_busy());
     EXPECT_EQ(app->lifecycle_poll(handle), LifecycleReport{});
 }
@@ -214,13 +182,14 @@ TEST_F(AppRemote, ALifecycleJobStaysBusyUntilItsOutcomeIsCollected) {
     const LifecycleHandle handle{3};
     ASSERT_TRUE(app->start_remote(RemoteKind::Push, std::nullopt, handle));
 
-    gate.open();
+    gate.release();
     const auto deadline = std::chrono::steady_clock::now() + worker_bound;
     while (!app->status_message() && std::chrono::steady_clock::now() < deadline) {
         app->poll_remote();
         std::this_thread::yield();
     }
-    ASSERT_EQ(app->status_message(), "git push origin main: gate closed the connection");
+    ASSERT_EQ(app->status_message(),
+              std::string("git push origin main: ") + testing::held_remote_refusal);
     EXPECT_TRUE(app->remote_busy()) << "the lifecycle call has not collected the outcome yet";
 
     EXPECT_EQ(app->lifecycle_poll(handle).state, LifecycleState::Failed);
