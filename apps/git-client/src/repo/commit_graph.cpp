@@ -4,16 +4,13 @@
 // lookups then trust the offsets and sizes checked here.
 #include "repo/commit_graph.hpp"
 
+#include "repo/mapped_file.hpp"
 #include "repo/sha1.hpp"
 
 #include <algorithm>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <string>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace git_client {
@@ -38,60 +35,6 @@ uint32_t be32(const uint8_t* p) {
 uint64_t be64(const uint8_t* p) {
     return (uint64_t(be32(p)) << 32) | be32(p + 4);
 }
-
-// A read-only mapping of a whole file, with its descriptor kept for plain reads.
-class MappedFile {
-  public:
-    static std::optional<MappedFile> open(const std::filesystem::path& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return std::nullopt;
-        struct stat info {};
-        void* data = MAP_FAILED;
-        if (fstat(fd, &info) == 0 && info.st_size > 0)
-            data = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (data == MAP_FAILED) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        return MappedFile(fd, static_cast<const uint8_t*>(data), static_cast<size_t>(info.st_size));
-    }
-    MappedFile(MappedFile&& other) noexcept
-        : fd_(std::exchange(other.fd_, -1)), data_(std::exchange(other.data_, nullptr)),
-          size_(std::exchange(other.size_, 0)) {}
-    MappedFile& operator=(MappedFile&&) = delete;
-    MappedFile(const MappedFile&) = delete;
-    ~MappedFile() {
-        if (data_)
-            munmap(const_cast<uint8_t*>(data_), size_);
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    [[nodiscard]] const uint8_t* data() const { return data_; }
-    [[nodiscard]] size_t size() const { return size_; }
-
-    // SHA-1 of the first `length` bytes, read through the descriptor: hashing through the
-    // mapping would make the whole file resident for as long as the graph is open.
-    [[nodiscard]] std::optional<Sha1Digest> digest_of_first(size_t length) const {
-        Sha1 hasher;
-        std::vector<uint8_t> buffer(256 * 1024);
-        for (size_t done = 0; done < length;) {
-            const ssize_t got =
-                pread(fd_, buffer.data(), std::min(buffer.size(), length - done), off_t(done));
-            if (got <= 0)
-                return std::nullopt;
-            hasher.update({buffer.data(), size_t(got)});
-            done += size_t(got);
-        }
-        return hasher.finish();
-    }
-
-  private:
-    MappedFile(int fd, const uint8_t* data, size_t size) : fd_(fd), data_(data), size_(size) {}
-    int fd_;
-    const uint8_t* data_;
-    size_t size_;
-};
 
 struct Chunk {
     const uint8_t* data = nullptr;

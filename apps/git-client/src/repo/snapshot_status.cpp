@@ -6,6 +6,7 @@
 #include "core/text.hpp"
 #include "repo/diff_producer.hpp"
 #include "repo/snapshot_steps.hpp"
+#include "repo/staged_scope.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -151,9 +152,28 @@ DiffPtr plain_workdir_diff(git_repository* repo, git_index* index) {
     return DiffPtr(raw);
 }
 
+// Where HEAD and the index can differ (see staged_scope); nothing means everywhere.
+using StagedScope = std::optional<std::vector<std::string>>;
+
+// HEAD against the index within `scope`, with `options`.
+int scoped_staged_diff(git_diff** out, git_repository* repo, git_tree* head, git_index* index,
+                       git_diff_options options, const StagedScope& scope) {
+    if (!scope)
+        return git_diff_tree_to_index(out, repo, head, index, &options);
+    if (scope->empty()) // nothing staged: an empty comparison
+        return git_diff_tree_to_tree(out, repo, nullptr, nullptr, &options);
+    std::vector<char*> paths;
+    paths.reserve(scope->size());
+    for (const std::string& path : *scope)
+        paths.push_back(const_cast<char*>(path.c_str()));
+    options.pathspec = {paths.data(), paths.size()};
+    options.flags |= GIT_DIFF_DISABLE_PATHSPEC_MATCH;
+    return git_diff_tree_to_index(out, repo, head, index, &options);
+}
+
 // HEAD against the index, renames found as status finds them; with no HEAD every index entry
 // shows as added.
-DiffPtr plain_staged_diff(git_repository* repo, git_index* index) {
+DiffPtr plain_staged_diff(git_repository* repo, git_index* index, const StagedScope& scope) {
     TreePtr head_tree;
     git_object* tree = nullptr;
     if (git_revparse_single(&tree, repo, "HEAD^{tree}") == 0)
@@ -162,7 +182,7 @@ DiffPtr plain_staged_diff(git_repository* repo, git_index* index) {
     git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
     options.context_lines = 3;
     git_diff* raw = nullptr;
-    if (git_diff_tree_to_index(&raw, repo, head_tree.get(), index, &options) != 0)
+    if (scoped_staged_diff(&raw, repo, head_tree.get(), index, options, scope) != 0)
         return nullptr;
     DiffPtr diff(raw);
     const git_diff_find_options find = staged_rename_options();
@@ -306,11 +326,14 @@ bool read_changes_in_one_scan(git_repository* repo, RepoSnapshot& snapshot, Diff
         rc != 0 && rc != GIT_ENOTFOUND && rc != GIT_EUNBORNBRANCH)
         return false;
 
+    // git keeps the index's cache tree up to date, so the comparison reads only the trees of
+    // directories with something staged.
+    const StagedScope scope = staged_scope(repo, index.get(), head_tree.get());
     git_diff_options options;
     git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
     options.flags = status_diff_flags;
     git_diff* raw = nullptr;
-    if (git_diff_tree_to_index(&raw, repo, head_tree.get(), index.get(), &options) != 0)
+    if (scoped_staged_diff(&raw, repo, head_tree.get(), index.get(), options, scope) != 0)
         return false;
     DiffPtr staged(raw);
     const bool staged_type_change = has_delta(staged.get(), GIT_DELTA_TYPECHANGE);
@@ -332,7 +355,7 @@ bool read_changes_in_one_scan(git_repository* repo, RepoSnapshot& snapshot, Diff
     if (workdir_type_change || has_delta(workdir.get(), GIT_DELTA_RENAMED))
         workdir = plain_workdir_diff(repo, index.get());
     if (staged_type_change)
-        staged = plain_staged_diff(repo, index.get());
+        staged = plain_staged_diff(repo, index.get(), scope);
     produce_tables(workdir.get(), staged.get(), snapshot, diffs);
     return true;
 }
@@ -355,7 +378,7 @@ void read_changes(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs
     if (!read_status_list(repo, snapshot))
         return;
     const DiffPtr workdir = plain_workdir_diff(repo, nullptr);
-    const DiffPtr staged = plain_staged_diff(repo, nullptr);
+    const DiffPtr staged = plain_staged_diff(repo, nullptr, std::nullopt);
     produce_tables(workdir.get(), staged.get(), snapshot, diffs);
 }
 

@@ -1,5 +1,6 @@
 // The load against the reference load (libgit2's status list, revwalk and tag listing): the same
 // --snapshot text, byte for byte, on repositories that exercise every reading shortcut.
+#include "core/git_handles.hpp"
 #include "repo/snapshot_reference.hpp"
 
 #include <filesystem>
@@ -26,6 +27,33 @@ void base_commit(const TestRepo& repo) {
     repo.write("dir/inner.txt", numbered_lines(5));
     repo.git({"add", "."});
     repo.git({"commit", "-q", "-m", "base"});
+}
+
+// Nested directories, so that the index's cache tree has levels to leave unread.
+void nested_commit(const TestRepo& repo) {
+    base_commit(repo);
+    repo.write("src/a/b/c.txt", numbered_lines(8));
+    repo.write("src/a/d.txt", "d\n");
+    repo.write("src/e/f.txt", numbered_lines(9, " f"));
+    repo.write("docs/guide/x.md", "x\n");
+    repo.write("docs/y.md", "y\n");
+    repo.git({"add", "."});
+    repo.git({"commit", "-q", "-m", "nested"});
+}
+
+// Deep edits, a removed and an added directory, a rename across directories and a file that
+// became a directory, all staged.
+void stage_nested_changes(const TestRepo& repo) {
+    repo.write("src/a/b/c.txt", numbered_lines(9));
+    repo.git({"add", "src/a/b/c.txt"});
+    repo.git({"rm", "-q", "-r", "docs/guide"});
+    repo.write("src/new/deep/n.txt", "n\n");
+    repo.git({"add", "src/new"});
+    repo.git({"mv", "src/e/f.txt", "src/a/f2.txt"});
+    repo.git({"rm", "-q", "tiny.txt"});
+    repo.write("tiny.txt/inside.txt", "inside\n");
+    repo.git({"add", "tiny.txt"});
+    repo.write("src/a/d.txt", "unstaged\n");
 }
 
 struct Scenario {
@@ -132,6 +160,59 @@ const Scenario scenarios[] = {
          std::filesystem::resize_file(file, std::filesystem::file_size(file) - 7);
      }},
 };
+
+const Scenario cache_tree_scenarios[] = {
+    {"staged changes deep in a tree git keeps a cache tree of",
+     [](const TestRepo& repo) {
+         nested_commit(repo);
+         stage_nested_changes(repo);
+     }},
+    {"an index of version 4",
+     [](const TestRepo& repo) {
+         nested_commit(repo);
+         repo.git({"update-index", "--index-version", "4"});
+         stage_nested_changes(repo);
+     }},
+    {"an entry added with intent to add",
+     [](const TestRepo& repo) {
+         nested_commit(repo);
+         repo.write("src/a/later.txt", "later\n");
+         repo.git({"add", "-N", "src/a/later.txt"});
+         repo.write("src/a/b/c.txt", "staged\n");
+         repo.git({"add", "src/a/b/c.txt"});
+     }},
+    {"a cache tree of another commit than HEAD",
+     [](const TestRepo& repo) {
+         nested_commit(repo);
+         stage_nested_changes(repo);
+         repo.git({"commit", "-q", "-m", "more"});
+         repo.git({"reset", "-q", "--soft", "HEAD~1"});
+     }},
+    {"an index staged and written by libgit2",
+     [](const TestRepo& repo) {
+         nested_commit(repo);
+         repo.write("src/a/b/c.txt", "through the library\n");
+         repo.write("src/e/g.txt", "new\n");
+         git_repository* raw_repo = nullptr;
+         ASSERT_EQ(git_repository_open(&raw_repo, repo.path().c_str()), 0);
+         const RepositoryPtr opened(raw_repo);
+         git_index* raw_index = nullptr;
+         ASSERT_EQ(git_repository_index(&raw_index, opened.get()), 0);
+         const IndexPtr index(raw_index);
+         ASSERT_EQ(git_index_add_bypath(index.get(), "src/a/b/c.txt"), 0);
+         ASSERT_EQ(git_index_add_bypath(index.get(), "src/e/g.txt"), 0);
+         ASSERT_EQ(git_index_write(index.get()), 0);
+     }},
+};
+
+TEST(SnapshotFastLoad, CacheTreeLeavesTheStagedListAsTheReference) {
+    for (const Scenario& scenario : cache_tree_scenarios) {
+        SCOPED_TRACE(scenario.name);
+        const TestRepo repo("cache-tree");
+        scenario.build(repo);
+        testing::expect_same_as_reference(repo);
+    }
+}
 
 TEST(SnapshotFastLoad, SameSnapshotAsTheReference) {
     for (const Scenario& scenario : scenarios) {

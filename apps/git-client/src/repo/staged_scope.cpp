@@ -1,0 +1,142 @@
+#include "repo/staged_scope.hpp"
+
+#include "core/git_handles.hpp"
+#include "repo/index_cache_tree.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string_view>
+
+namespace git_client {
+namespace {
+
+// The index's entries are sorted by path bytes; one directory's entries are a contiguous run.
+class SortedEntries {
+  public:
+    explicit SortedEntries(git_index* index) : index_(index), count_(git_index_entrycount(index)) {}
+
+    // Position of the first entry whose path is not below `bound` in byte order.
+    [[nodiscard]] size_t first_at_or_after(std::string_view bound) const {
+        size_t low = 0, high = count_;
+        while (low < high) {
+            const size_t middle = low + (high - low) / 2;
+            if (std::string_view(path(middle)) < bound)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low;
+    }
+    [[nodiscard]] size_t size() const { return count_; }
+    [[nodiscard]] const char* path(size_t position) const {
+        return git_index_get_byindex(index_, position)->path;
+    }
+
+  private:
+    git_index* index_;
+    size_t count_;
+};
+
+struct Level {
+    std::set<std::string> files;
+    std::set<std::string> directories;
+};
+
+// The names directly in `prefix` ("" or "dir/") among the index's entries.
+Level index_level(const SortedEntries& entries, const std::string& prefix) {
+    Level level;
+    for (size_t at = entries.first_at_or_after(prefix); at < entries.size();) {
+        const std::string_view path = entries.path(at);
+        if (!path.starts_with(prefix))
+            break;
+        const std::string_view rest = path.substr(prefix.size());
+        const size_t slash = rest.find('/');
+        if (slash == std::string_view::npos) {
+            level.files.emplace(rest);
+            ++at;
+            continue;
+        }
+        const std::string_view directory = rest.substr(0, slash);
+        level.directories.emplace(directory);
+        // '0' follows '/' in byte order: this skips every entry below the directory.
+        at = entries.first_at_or_after(prefix + std::string(directory) + '0');
+    }
+    return level;
+}
+
+Level tree_level(const git_tree* tree) {
+    Level level;
+    for (size_t i = 0; i < git_tree_entrycount(tree); ++i) {
+        const git_tree_entry* entry = git_tree_entry_byindex(tree, i);
+        (git_tree_entry_type(entry) == GIT_OBJECT_TREE ? level.directories : level.files)
+            .emplace(git_tree_entry_name(entry));
+    }
+    return level;
+}
+
+class ScopeBuilder {
+  public:
+    ScopeBuilder(git_repository* repo, const SortedEntries& entries)
+        : repo_(repo), entries_(entries) {}
+
+    // False when a tree of HEAD cannot be read.
+    bool visit(const CacheTreeNode* node, const git_tree* tree, const std::string& prefix) {
+        if (node && node->id && git_oid_equal(&*node->id, git_tree_id(tree)))
+            return true;
+        const Level staged = index_level(entries_, prefix);
+        const Level committed = tree_level(tree);
+        for (const Level* level : {&staged, &committed})
+            for (const std::string& file : level->files)
+                paths_.push_back(prefix + file);
+        for (const std::string& directory : committed.directories)
+            if (!staged.directories.contains(directory))
+                paths_.push_back(prefix + directory);
+        for (const std::string& directory : staged.directories) {
+            const git_tree_entry* entry = git_tree_entry_byname(tree, directory.c_str());
+            if (!entry || git_tree_entry_type(entry) != GIT_OBJECT_TREE) {
+                paths_.push_back(prefix + directory);
+                continue;
+            }
+            git_tree* raw = nullptr;
+            if (git_tree_lookup(&raw, repo_, git_tree_entry_id(entry)) != 0)
+                return false;
+            const TreePtr subtree(raw);
+            if (!visit(node ? node->child(directory) : nullptr, subtree.get(),
+                       prefix + directory + '/'))
+                return false;
+        }
+        return true;
+    }
+
+    [[nodiscard]] std::vector<std::string> paths() && {
+        std::sort(paths_.begin(), paths_.end());
+        paths_.erase(std::unique(paths_.begin(), paths_.end()), paths_.end());
+        return std::move(paths_);
+    }
+
+  private:
+    git_repository* repo_;
+    const SortedEntries& entries_;
+    std::vector<std::string> paths_;
+};
+
+} // namespace
+
+std::optional<std::vector<std::string>> staged_scope(git_repository* repo, git_index* index,
+                                                     git_tree* head) {
+    const char* index_file = git_index_path(index);
+    const git_oid* checksum = git_index_checksum(index);
+    if (!head || !index_file || !checksum || git_index_has_conflicts(index))
+        return std::nullopt;
+    const std::optional<CacheTreeNode> cache_tree = read_cache_tree(index_file, *checksum);
+    if (!cache_tree)
+        return std::nullopt;
+    const SortedEntries entries(index);
+    ScopeBuilder builder(repo, entries);
+    if (!builder.visit(&*cache_tree, head, ""))
+        return std::nullopt;
+    return std::move(builder).paths();
+}
+
+} // namespace git_client
