@@ -124,23 +124,15 @@ std::optional<git_oid> pushed_commit(git_repository* repo, const CommitGraph& gr
     return *git_object_id(commit.get());
 }
 
-// The same window from git's commit-graph; absent when there is none or it cannot answer.
-std::optional<std::vector<CommitSummary>>
-read_history_with_graph(git_repository* repo, const LabelMap& labels, int64_t now_utc_seconds) {
-    // git writes no graph for a shallow clone, and libgit2 cannot walk past its boundary.
-    if (git_repository_is_shallow(repo) != 0)
-        return std::nullopt;
-    const char* common_dir = git_repository_commondir(repo);
-    if (!common_dir)
-        return std::nullopt;
-    const auto graph = CommitGraph::open(std::filesystem::path(common_dir) / "objects");
-    if (!graph)
-        return std::nullopt;
-
+// The same window from git's commit-graph; absent when it cannot answer.
+std::optional<std::vector<CommitSummary>> read_history_with_graph(git_repository* repo,
+                                                                  const LabelMap& labels,
+                                                                  int64_t now_utc_seconds,
+                                                                  const CommitGraph& graph) {
     // The pushes of read_history_by_revwalk, in the same order.
     std::vector<git_oid> starts;
     const auto push = [&](const git_oid& target) {
-        const auto commit = pushed_commit(repo, *graph, target);
+        const auto commit = pushed_commit(repo, graph, target);
         if (commit)
             starts.push_back(*commit);
         return commit.has_value();
@@ -150,7 +142,7 @@ read_history_with_graph(git_repository* repo, const LabelMap& labels, int64_t no
         for_each_branch_target(repo, GIT_BRANCH_LOCAL, push);
     for_each_branch_target(repo, GIT_BRANCH_ALL, push);
 
-    auto walked = walk_with_generations(repo, *graph, starts, history_window);
+    auto walked = walk_with_generations(repo, graph, starts, history_window);
     if (!walked)
         return std::nullopt;
     std::vector<CommitSummary> history;
@@ -162,10 +154,17 @@ read_history_with_graph(git_repository* repo, const LabelMap& labels, int64_t no
 
 } // namespace
 
+std::optional<std::filesystem::path> commit_graph_directory(git_repository* repo) {
+    const char* common_dir = git_repository_commondir(repo);
+    if (git_repository_is_shallow(repo) != 0 || !common_dir)
+        return std::nullopt;
+    return std::filesystem::path(common_dir) / "objects";
+}
+
 std::vector<CommitSummary> read_history(git_repository* repo, const LabelMap& labels,
-                                        int64_t now_utc_seconds, bool reference) {
-    if (!reference)
-        if (auto history = read_history_with_graph(repo, labels, now_utc_seconds))
+                                        int64_t now_utc_seconds, const CommitGraph* graph) {
+    if (graph)
+        if (auto history = read_history_with_graph(repo, labels, now_utc_seconds, *graph))
             return std::move(*history);
     return read_history_by_revwalk(repo, labels, now_utc_seconds);
 }

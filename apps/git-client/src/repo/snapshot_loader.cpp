@@ -7,6 +7,7 @@
 #include "repo/snapshot_steps.hpp"
 
 #include <chrono>
+#include <future>
 
 namespace git_client {
 
@@ -105,19 +106,28 @@ std::optional<LoadedRepository> load(const std::string& path, const LoadOptions&
     git_repository* const r = repo.get();
     const bool reference = options.reference;
 
+    // The commit-graph is opened, and its checksum verified, on the other core while this one
+    // scans the working tree: on a long history that costs as much as the scan.
+    std::future<std::optional<CommitGraph>> graph;
+    if (const auto directory = reference ? std::nullopt : commit_graph_directory(r))
+        graph =
+            std::async(std::launch::async, [directory] { return CommitGraph::open(*directory); });
+
     LoadedRepository loaded; // 2: from the empty snapshot
     RepoSnapshot& snapshot = loaded.snapshot;
     read_workdir(r, snapshot);
-    read_identity(r, snapshot);                                               // 3
-    snapshot.head = head_label(r);                                            // 4
-    read_changes(r, snapshot, loaded.diffs, reference);                       // 5, 6
-    const LabelMap labels = read_labels(r, reference);                        // 7
-    snapshot.history = read_history(r, labels, now_utc_seconds(), reference); // 8
-    snapshot.branches = read_branches(r, snapshot.head);                      // 9
-    snapshot.tags = read_tags(r, reference);                                  // 10
-    snapshot.stashes = read_stashes(r);                                       // 11
-    snapshot.remotes = read_remotes(r);                                       // 12
-    snapshot.graph_width = compute_graph(snapshot.history).width;             // 13
+    read_identity(r, snapshot);                         // 3
+    snapshot.head = head_label(r);                      // 4
+    read_changes(r, snapshot, loaded.diffs, reference); // 5, 6
+    const LabelMap labels = read_labels(r, reference);  // 7
+    const std::optional<CommitGraph> opened_graph = graph.valid() ? graph.get() : std::nullopt;
+    snapshot.history =
+        read_history(r, labels, now_utc_seconds(), opened_graph ? &*opened_graph : nullptr); // 8
+    snapshot.branches = read_branches(r, snapshot.head);                                     // 9
+    snapshot.tags = read_tags(r, reference);                                                 // 10
+    snapshot.stashes = read_stashes(r);                                                      // 11
+    snapshot.remotes = read_remotes(r);                                                      // 12
+    snapshot.graph_width = compute_graph(snapshot.history).width;                            // 13
     return loaded;
 }
 

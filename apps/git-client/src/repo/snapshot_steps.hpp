@@ -3,9 +3,11 @@
 #pragma once
 
 #include "core/git_handles.hpp"
+#include "repo/commit_graph.hpp"
 #include "repo/model.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <git2.h>
 #include <optional>
 #include <string>
@@ -73,10 +75,15 @@ void read_changes(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs
 [[nodiscard]] int64_t saturating_elapsed(int64_t current, int64_t then);
 // The message after its first line feed, trimmed; empty without a line feed.
 [[nodiscard]] std::string message_body(std::string_view message);
-// From git's commit-graph when the repository has a usable one; the reference load, and any
-// load the graph cannot serve, walks with libgit2.
+// Where git's commit-graph of the repository lives (its objects directory); nothing for a
+// repository whose graph cannot serve: a shallow clone, which git writes no graph for and whose
+// boundary libgit2 cannot walk past.
+[[nodiscard]] std::optional<std::filesystem::path> commit_graph_directory(git_repository* repo);
+// From `graph` when one is given and it can answer; otherwise (the reference load too) libgit2
+// walks.
 [[nodiscard]] std::vector<CommitSummary> read_history(git_repository* repo, const LabelMap& labels,
-                                                      int64_t now_utc_seconds, bool reference);
+                                                      int64_t now_utc_seconds,
+                                                      const CommitGraph* graph);
 
 // --- snapshot_refs.cpp: steps 7, 9, 10, 11, 12 ---
 
