@@ -13,6 +13,7 @@
 
 namespace orvo_ui {
 
+class ActionHost;
 class PersistedDocument;
 class Scene;
 class TextRenderer;
@@ -62,6 +63,9 @@ class Application {
     // Where the focused text input's caret was drawn, for input-method windows; nothing when no
     // text input has focus (the input method is then switched off).
     [[nodiscard]] virtual std::optional<Rect> text_input_caret() const { return std::nullopt; }
+
+    // What the command palette lists and runs; nothing for an application without actions.
+    [[nodiscard]] virtual ActionHost* action_host() { return nullptr; }
 };
 
 } // namespace orvo_ui

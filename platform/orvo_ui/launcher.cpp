@@ -1,5 +1,6 @@
 #include "orvo_ui/launcher.hpp"
 
+#include "orvo_ui/command_palette_layer.hpp"
 #include "orvo_ui/gui_runtime.hpp"
 #include "orvo_ui/headless.hpp"
 #include "orvo_ui/text_renderer.hpp"
@@ -85,7 +86,8 @@ struct Launch {
         const WindowSetup setup = window_setup();
         const Theme theme = arguments.chosen_theme() ? Theme::named(*arguments.chosen_theme())
                                                      : detail::desktop_theme();
-        return detail::run_window(*application, setup, window_size(), theme, document, text);
+        CommandPaletteLayer palette(*application);
+        return detail::run_window(palette, setup, window_size(), theme, document, text);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "app/git_client_app.hpp"
 
+#include "app/action_host_adapter.hpp"
 #include "app/outgoing_action.hpp"
 #include "core/text.hpp"
 #include "ops/demo_ops.hpp"
@@ -68,7 +69,8 @@ GitClientApp::GitClientApp(RepoSnapshot snapshot, DiffTable diffs)
     : snapshot_(std::move(snapshot)), diffs_(std::move(diffs)),
       graph_(compute_graph(snapshot_.history)), screen_(screen_from_environment()),
       commit_input_(commit_message_input()), branch_input_(branch_name_input()),
-      path_input_(repository_path_input()), last_frame_(Clock::now()), frame_(make_frame_memory()) {
+      path_input_(repository_path_input()), last_frame_(Clock::now()), frame_(make_frame_memory()),
+      action_host_(std::make_unique<ActionHostAdapter>(*this)) {
     select_first_change();
     flap_.progress = 1;
     flap_.open = flap_open_from_environment();
@@ -77,6 +79,10 @@ GitClientApp::GitClientApp(RepoSnapshot snapshot, DiffTable diffs)
 }
 
 GitClientApp::~GitClientApp() = default;
+
+orvo_ui::ActionHost* GitClientApp::action_host() {
+    return action_host_.get();
+}
 
 // --- orvo_ui::Application ---
 

@@ -98,6 +98,8 @@ struct FrameMemoryDeleter {
 };
 [[nodiscard]] std::unique_ptr<FrameMemory, FrameMemoryDeleter> make_frame_memory();
 
+class ActionHostAdapter;
+
 // Below this window width the layout is narrow (except on Branches & Remotes).
 inline constexpr double wide_breakpoint = 760;
 
@@ -130,6 +132,8 @@ class GitClientApp final : public orvo_ui::Application {
     bool perform_action(std::string_view node_id,
                         const orvo_ui::AccessAction& action) override;            // src/ui
     [[nodiscard]] std::optional<orvo_ui::Rect> text_input_caret() const override; // src/ui
+    // The catalogue and the perform and poll calls below, for the window's command palette.
+    [[nodiscard]] orvo_ui::ActionHost* action_host() override;
     // While the flap animates, a remote job is in flight or a text input blinks its caret.
     [[nodiscard]] bool needs_another_frame() const override;
     // The setting action raised last, encoded for the action host; cleared by taking it.
@@ -324,6 +328,7 @@ class GitClientApp final : public orvo_ui::Application {
     // Layout memory.
     orvo_ui::Rect bounds_;
     std::unique_ptr<FrameMemory, FrameMemoryDeleter> frame_;
+    std::unique_ptr<ActionHostAdapter> action_host_;
 };
 
 } // namespace git_client

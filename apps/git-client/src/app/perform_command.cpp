@@ -2,7 +2,9 @@
 // their end, every report a JSON line.
 #include "actions/operation.hpp"
 #include "app/automation_cli.hpp"
+#include "app/request_perform.hpp"
 #include "core/error.hpp"
+#include "orvo_ui/action_host.hpp"
 #include "orvo_ui/i18n.hpp"
 #include "orvo_ui/persisted_document.hpp"
 
@@ -10,7 +12,6 @@
 #include <chrono>
 #include <fmt/format.h>
 #include <optional>
-#include <random>
 #include <thread>
 
 namespace git_client {
@@ -64,22 +65,6 @@ Result<PerformArguments> parse_arguments(const std::vector<std::string>& args) {
     if (!have_json)
         return fail("--perform needs the request's JSON text");
     return parsed;
-}
-
-// The type a request is performed with when none is given: the one its operation declares. A
-// text that is no operation gets the repository type; the dispatch then reports why.
-actions::OperationType declared_type(std::string_view json) {
-    const auto operation = decode_operation(json);
-    return operation ? operation_type(*operation) : actions::repository_operation;
-}
-
-actions::LifecycleHandle new_lifecycle_handle() {
-    std::random_device entropy;
-    std::uniform_int_distribution<unsigned> byte(0, 255);
-    actions::LifecycleHandle handle{};
-    for (auto& value : handle)
-        value = static_cast<std::uint8_t>(byte(entropy));
-    return handle;
 }
 
 void print_line(std::ostream& out, const ordered_json& line) {
@@ -167,15 +152,14 @@ int run_perform(GitClientApp& app, const std::vector<std::string>& args, std::os
     if (!parsed)
         return report(out,
                       failed(std::string(actions::invalid_arguments_code), parsed.error().text()));
-    const actions::OperationType type =
-        parsed->operation_type.value_or(declared_type(parsed->json));
+    const actions::ActionRequest request{{parsed->type_id, parsed->json}, parsed->operation_type};
     if (parsed->sync)
         return report(out, std::visit(ImmediateOutcome{},
-                                      app.perform_operation(type, parsed->type_id, parsed->json)));
-    const actions::LifecycleHandle handle = new_lifecycle_handle();
-    return report(out, std::visit(PendingFollower{app, handle, out},
-                                  app.perform_operation_lifecycle(handle, type, parsed->type_id,
-                                                                  parsed->json)));
+                                      app.perform_operation(request_operation_type(request),
+                                                            parsed->type_id, parsed->json)));
+    const actions::LifecycleHandle handle = orvo_ui::next_lifecycle_handle();
+    return report(
+        out, std::visit(PendingFollower{app, handle, out}, perform_request(app, handle, request)));
 }
 
 } // namespace git_client
