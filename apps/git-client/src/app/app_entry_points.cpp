@@ -111,9 +111,12 @@ void GitClientApp::discard_hunk(size_t hunk) {
 }
 
 void GitClientApp::commit_from_box() {
+    commit_staged(commit_input_.text());
+}
+
+void GitClientApp::commit_staged(const std::string& message) {
     if (refuse_while_remote_busy())
         return;
-    const std::string& message = commit_input_.text();
     if (snapshot_.staged.empty() || trim(message).empty())
         return;
     if (repository_path_) {

@@ -121,7 +121,7 @@ class OperationRunner {
         if (trim(commit.message).empty())
             return refuse("commit message cannot be empty");
         app_.set_commit_message(commit.message);
-        return run([this] { app_.commit_from_box(); });
+        return run([&] { app_.commit_staged(commit.message); });
     }
 
     Checked operator()(const CreateBranch& create) const {

@@ -243,6 +243,9 @@ class GitClientApp final : public orvo_ui::Application {
     void toggle_hunk(size_t hunk);
     void discard_hunk(size_t hunk);
     void commit_from_box();
+    // Commits the staged changes with `message` as given: the box shows one line only, and a
+    // message handed over by an action keeps its line feeds.
+    void commit_staged(const std::string& message);
     void create_branch_from_box();
     void reference_action(const ReferenceAction& action);
 
