@@ -151,17 +151,17 @@ std::expected<Completed, Failure> run(const Invocation& invocation) {
         input.reset();
 
     bool exited = false;
-    while (!exited || output.fd.is_open() || error.fd.is_open()) {
+    while (!exited || output.fd || error.fd) {
         const auto remaining = deadline - Clock::now();
         if (remaining <= Clock::duration::zero())
             return std::unexpected(
                 Failure{FailureKind::TimedOut, name + " did not finish in time"});
 
         std::vector<pollfd> watched;
-        if (input.is_open())
+        if (input)
             watched.push_back({input.get(), POLLOUT, 0});
         for (const Collected* stream : {&output, &error})
-            if (stream->fd.is_open())
+            if (stream->fd)
                 watched.push_back({stream->fd.get(), POLLIN, 0});
         const bool wakes_on_exit = child.exit_notifier() >= 0;
         if (!exited && wakes_on_exit)
@@ -170,10 +170,10 @@ std::expected<Completed, Failure> run(const Invocation& invocation) {
             errno != EINTR)
             return std::unexpected(Failure{FailureKind::IoFailed, "cannot wait for " + name});
 
-        if (input.is_open())
+        if (input)
             feed(input, invocation.input, written);
         for (Collected* stream : {&output, &error}) {
-            if (!stream->fd.is_open())
+            if (!stream->fd)
                 continue;
             switch (drain(*stream, invocation.output_limit)) {
             case Drained::TooLarge:

@@ -23,11 +23,12 @@ class UniqueFd {
     ~UniqueFd() { reset(); }
 
     [[nodiscard]] int get() const { return fd_; }
-    [[nodiscard]] bool is_open() const { return fd_ >= 0; }
+    [[nodiscard]] explicit operator bool() const { return fd_ >= 0; }
+    // Gives the descriptor up to a new owner.
+    [[nodiscard]] int release() { return std::exchange(fd_, -1); }
     void reset() {
         if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
+            ::close(std::exchange(fd_, -1));
     }
 
   private:

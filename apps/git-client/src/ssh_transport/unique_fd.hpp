@@ -1,38 +1,10 @@
-// Sole owner of a POSIX file descriptor.
+// The SSH connection owns its sockets and pipes with the platform's descriptor owner.
 #pragma once
 
-#include <unistd.h>
-#include <utility>
+#include "bounded_command/unique_fd.hpp"
 
 namespace git_client {
 
-class UniqueFd {
-  public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd() { reset(); }
-
-    [[nodiscard]] int get() const { return fd_; }
-    [[nodiscard]] explicit operator bool() const { return fd_ >= 0; }
-    // Gives the descriptor up to a new owner.
-    [[nodiscard]] int release() { return std::exchange(fd_, -1); }
-    void reset() {
-        if (fd_ >= 0)
-            ::close(std::exchange(fd_, -1));
-    }
-
-  private:
-    int fd_ = -1;
-};
+using bounded_command::UniqueFd;
 
 } // namespace git_client
