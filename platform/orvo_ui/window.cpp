@@ -4,6 +4,7 @@
 #include "orvo_ui/application.hpp"
 #include "orvo_ui/frame.hpp"
 #include "orvo_ui/persisted_document.hpp"
+#include "orvo_ui/qt_accessibility.hpp"
 #include "orvo_ui/qt_text.hpp"
 #include "orvo_ui/scene_painter.hpp"
 #include "orvo_ui/text_renderer.hpp"
@@ -113,12 +114,14 @@ KeyEvent key_event_of(const QKeyEvent& event, bool pressed) {
     return key;
 }
 
-class AppWindow final : public QWidget {
+class AppWindow final : public QWidget, public AccessibleTreeOwner {
   public:
     AppWindow(Application& application, const WindowSetup& setup, const Theme& theme,
               PersistedDocument& document, TextRenderer& text)
-        : application_(application), setup_(setup), theme_(theme), document_(document),
-          text_(text) {
+        : application_(application), setup_(setup), theme_(theme), document_(document), text_(text),
+          accessible_tree_(*this, application, [this](auto node_id, const auto& action) {
+              return perform_accessibility_action(node_id, action);
+          }) {
         setWindowTitle(QString::fromStdString(setup.title));
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_InputMethodEnabled);
@@ -130,6 +133,8 @@ class AppWindow final : public QWidget {
         QObject::connect(&frame_timer_, &QTimer::timeout, this, [this] { update(); });
     }
 
+    AccessibleTree& accessible_tree() override { return accessible_tree_; }
+
   protected:
     void paintEvent(QPaintEvent*) override {
         const Scene scene = build_frame(
@@ -140,6 +145,7 @@ class AppWindow final : public QWidget {
         painter.fillRect(rect(), QColor(background.r, background.g, background.b));
         paint_scene(scene, painter);
         painter.end();
+        accessible_tree_.frame_drawn();
         deliver_outgoing_actions(application_, setup_.actions, document_);
         if (application_.needs_another_frame() && !frame_timer_.isActive())
             frame_timer_.start();
@@ -236,6 +242,18 @@ class AppWindow final : public QWidget {
 
     void deliver(const InputEvent& event) {
         application_.handle_event(event);
+        after_application_changed();
+    }
+
+    bool perform_accessibility_action(std::string_view node_id, const AccessAction& action) {
+        const bool handled = application_.perform_action(node_id, action);
+        after_application_changed();
+        return handled;
+    }
+
+    // An input event or an accessibility action reached the application: hand on what it sends
+    // out, and draw what it shows now.
+    void after_application_changed() {
         deliver_outgoing_actions(application_, setup_.actions, document_);
         update();
     }
@@ -260,12 +278,15 @@ class AppWindow final : public QWidget {
     QPointF last_press_position_;
     Qt::MouseButton last_press_button_ = Qt::NoButton;
     int click_count_ = 0;
+    AccessibleTree accessible_tree_;
 };
 
 } // namespace
 
 int run_window(Application& application, const WindowSetup& setup, Size size, const Theme& theme,
                PersistedDocument& document, TextRenderer& text) {
+    // Assistive technology lists the application under this name.
+    QCoreApplication::setApplicationName(QString::fromStdString(setup.title));
     AppWindow window(application, setup, theme, document, text);
     window.resize(static_cast<int>(std::lround(size.width)),
                   static_cast<int>(std::lround(size.height)));

@@ -6,108 +6,19 @@
 #include "support/sandbox.hpp"
 #include "support/test_repo.hpp"
 #include "ui/frame_parts.hpp"
+#include "x_session.hpp"
 
 #include <array>
 #include <bit>
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
-#include <optional>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace git_client::testing {
 namespace {
-
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-// Every wait on the X server or the window is bounded by this.
-constexpr auto patience = 20s;
-constexpr auto poll_interval = 50ms;
-
-// Polls `ready` until it holds or the patience runs out.
-template <typename Ready> bool wait_for(Ready&& ready) {
-    const auto deadline = Clock::now() + patience;
-    while (!ready()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(poll_interval);
-    }
-    return true;
-}
-
-// A child process that is ended (SIGTERM) and reaped when it goes out of scope.
-class Child {
-  public:
-    Child(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-          const std::filesystem::path& log) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        std::vector<char*> env;
-        for (const std::string& e : environment)
-            env.push_back(const_cast<char*>(e.c_str()));
-        env.push_back(nullptr);
-        if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), env.data()) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child() {
-        if (pid_ <= 0)
-            return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    [[nodiscard]] bool started() const { return pid_ > 0; }
-    [[nodiscard]] bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-
-  private:
-    pid_t pid_ = -1;
-};
-
-// This process's environment without the display and Qt platform choices, plus `extra`.
-std::vector<std::string> environment_with(const std::vector<std::string>& extra) {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string_view text = *entry;
-        if (text.starts_with("DISPLAY=") || text.starts_with("WAYLAND_DISPLAY=") ||
-            text.starts_with("QT_QPA_PLATFORM="))
-            continue;
-        environment.emplace_back(text);
-    }
-    environment.insert(environment.end(), extra.begin(), extra.end());
-    return environment;
-}
-
-// A display number no server uses.
-int free_display() {
-    for (int number = 140; number < 240; ++number)
-        if (!std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock") &&
-            !std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
-            return number;
-    return -1;
-}
 
 // The pixels of an X server's screen as Xvfb keeps them in its -fbdir file (XWD format).
 class Framebuffer {
@@ -192,10 +103,8 @@ TEST(WindowSmoke, KeyTwoSelectsTheHistoryTab) {
                        environment_with({}), dir / "xvfb.log");
     ASSERT_TRUE(server.started()) << "Xvfb is part of the development packages";
     Framebuffer screen(dir / "Xvfb_screen0");
-    ASSERT_TRUE(wait_for([&] {
-        return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) &&
-               screen.refresh();
-    })) << "the X server did not come up";
+    ASSERT_TRUE(wait_for([&] { return display_up(number) && screen.refresh(); }))
+        << "the X server did not come up";
 
     const Child client({binary, "--theme", "light", "--size", "1280x800"},
                        environment_with({"DISPLAY=" + display, "GIT_CLIENT_SAMPLE=1"}),
