@@ -7,6 +7,7 @@
 #include "repo/diff_producer.hpp"
 #include "repo/snapshot_steps.hpp"
 #include "repo/staged_scope.hpp"
+#include "repo/workdir_diff.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -338,7 +339,7 @@ bool read_changes_in_one_scan(git_repository* repo, RepoSnapshot& snapshot, Diff
     DiffPtr staged(raw);
     const bool staged_type_change = has_delta(staged.get(), GIT_DELTA_TYPECHANGE);
     options.flags = status_diff_flags | GIT_DIFF_SHOW_UNTRACKED_CONTENT;
-    if (git_diff_index_to_workdir(&raw, repo, index.get(), &options) != 0)
+    if (diff_index_to_workdir(&raw, repo, index.get(), options) != 0)
         return false;
     DiffPtr workdir(raw);
     const bool workdir_type_change = has_delta(workdir.get(), GIT_DELTA_TYPECHANGE);

@@ -2,68 +2,14 @@
 
 #include "core/git_handles.hpp"
 #include "repo/index_cache_tree.hpp"
+#include "repo/index_levels.hpp"
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 #include <string_view>
 
 namespace git_client {
 namespace {
-
-// The index's entries are sorted by path bytes; one directory's entries are a contiguous run.
-class SortedEntries {
-  public:
-    explicit SortedEntries(git_index* index) : index_(index), count_(git_index_entrycount(index)) {}
-
-    // Position of the first entry whose path is not below `bound` in byte order.
-    [[nodiscard]] size_t first_at_or_after(std::string_view bound) const {
-        size_t low = 0, high = count_;
-        while (low < high) {
-            const size_t middle = low + (high - low) / 2;
-            if (std::string_view(path(middle)) < bound)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        return low;
-    }
-    [[nodiscard]] size_t size() const { return count_; }
-    [[nodiscard]] const char* path(size_t position) const {
-        return git_index_get_byindex(index_, position)->path;
-    }
-
-  private:
-    git_index* index_;
-    size_t count_;
-};
-
-struct Level {
-    std::set<std::string> files;
-    std::set<std::string> directories;
-};
-
-// The names directly in `prefix` ("" or "dir/") among the index's entries.
-Level index_level(const SortedEntries& entries, const std::string& prefix) {
-    Level level;
-    for (size_t at = entries.first_at_or_after(prefix); at < entries.size();) {
-        const std::string_view path = entries.path(at);
-        if (!path.starts_with(prefix))
-            break;
-        const std::string_view rest = path.substr(prefix.size());
-        const size_t slash = rest.find('/');
-        if (slash == std::string_view::npos) {
-            level.files.emplace(rest);
-            ++at;
-            continue;
-        }
-        const std::string_view directory = rest.substr(0, slash);
-        level.directories.emplace(directory);
-        // '0' follows '/' in byte order: this skips every entry below the directory.
-        at = entries.first_at_or_after(prefix + std::string(directory) + '0');
-    }
-    return level;
-}
 
 Level tree_level(const git_tree* tree) {
     Level level;
