@@ -85,10 +85,14 @@ bool CommandPaletteLayer::perform_palette_action(std::string_view node_id,
     const PaletteStep before = session_.step();
     TextInput* input = active_input();
     if (input && node_id == input->id()) {
-        // Focus and activation need nothing: the step's input always has the focus.
-        if (!action.activates() && action.kind != AccessActionKind::Focus)
+        // Focus needs nothing: the step's input always has the focus. Activating the value
+        // submits it as Enter does; the filter's Enter belongs to the selected row.
+        if (action.activates() && before == PaletteStep::Value)
+            session_.submit_value(value_.text());
+        else if (!action.activates() && action.kind != AccessActionKind::Focus)
             input->perform_action(action);
         follow_filter();
+        after_step(before);
         return true;
     }
     if (!action.activates())

@@ -65,6 +65,7 @@ void CommandPaletteLayer::draw(Scene& scene, TextRenderer& text, const Theme& th
             text_width / 2, text.measure_styled(chosen->action.label, button_style).width + 32);
     }
     layout_ = palette_layout(bounds_, content);
+    drawn_since_open_ = true;
     session_.list().set_page_rows(layout_.page_rows);
     TextInput* input = active_input();
     filter_.apply_layout_external(input == &filter_ ? layout_.input : Rect{});
@@ -77,15 +78,31 @@ bool CommandPaletteLayer::handle_event(const InputEvent& event) {
         handle_palette_event(event);
         return true;
     }
+    if (swallows_closing_key(event))
+        return true;
     if (const auto* key = std::get_if<KeyEvent>(&event); key && opens_palette(*key) && open())
         return true;
     return inner_.handle_event(event);
 }
 
+bool CommandPaletteLayer::swallows_closing_key(const InputEvent& event) {
+    const auto* key = std::get_if<KeyEvent>(&event);
+    if (!closing_key_ || !key || key->key != closing_key_->key ||
+        key->character != closing_key_->character)
+        return false;
+    // Auto-repeat comes as repeated presses, and on some systems as repeated releases too.
+    if (key->repeat)
+        return true;
+    // The real release ends it; a fresh press means the release went elsewhere, and the key is
+    // the application's again.
+    closing_key_.reset();
+    return !key->pressed;
+}
+
 bool CommandPaletteLayer::needs_another_frame() const {
     if (inner_.needs_another_frame())
         return true;
-    if (session_.step() == PaletteStep::Running)
+    if (session_.has_pending())
         return true;
     const TextInput* input = active_input();
     return input && input->needs_redraw();
@@ -109,15 +126,19 @@ bool CommandPaletteLayer::open() {
     session_.open(*host, document_ ? *document_ : no_document_);
     filter_.set_text("");
     wheel_rows_ = 0;
+    drawn_since_open_ = false;
+    closing_key_.reset();
     after_step(PaletteStep::Closed);
     return true;
 }
 
 void CommandPaletteLayer::handle_palette_event(const InputEvent& event) {
     const PaletteStep before = session_.step();
-    if (const auto* key = std::get_if<KeyEvent>(&event))
+    if (const auto* key = std::get_if<KeyEvent>(&event)) {
         handle_key(*key);
-    else if (const auto* pointer = std::get_if<PointerEvent>(&event))
+        if (!is_open() && key->pressed)
+            closing_key_ = *key;
+    } else if (const auto* pointer = std::get_if<PointerEvent>(&event))
         handle_pointer(*pointer);
     else if (const auto* wheel = std::get_if<WheelEvent>(&event))
         handle_wheel(*wheel);
@@ -128,6 +149,9 @@ void CommandPaletteLayer::handle_palette_event(const InputEvent& event) {
 
 void CommandPaletteLayer::handle_key(const KeyEvent& key) {
     if (!key.pressed || opens_palette(key))
+        return;
+    // A held Enter would otherwise run on through the next steps, confirmations included.
+    if (key.repeat && (key.key == Key::Enter || key.key == Key::Escape))
         return;
     if (key.key == Key::Escape) {
         session_.back();
@@ -180,6 +204,8 @@ void CommandPaletteLayer::handle_list_key(const KeyEvent& key) {
 }
 
 void CommandPaletteLayer::handle_pointer(const PointerEvent& pointer) {
+    if (!drawn_since_open_)
+        return;
     const bool press = pointer.kind == PointerEvent::Kind::Press;
     if (press && !layout_.panel.contains(pointer.position)) {
         session_.close();

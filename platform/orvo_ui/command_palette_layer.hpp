@@ -10,6 +10,7 @@
 #include "orvo_ui/persisted_document.hpp"
 #include "orvo_ui/text_input.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ class CommandPaletteLayer final : public Application {
     // Answers whether it opened: only over an application with an action host.
     bool open();
     void handle_palette_event(const InputEvent& event);
+    // The repeats and the release of the key that closed the palette, which belong to it.
+    bool swallows_closing_key(const InputEvent& event);
     void handle_key(const KeyEvent& key);
     void handle_list_key(const KeyEvent& key);
     void handle_pointer(const PointerEvent& pointer);
@@ -73,6 +76,9 @@ class CommandPaletteLayer final : public Application {
     PersistedDocument no_document_;
     Rect bounds_;
     PaletteLayout layout_;
+    // Until the first frame drawn after opening, `layout_` is the last one's or empty.
+    bool drawn_since_open_ = false;
+    std::optional<KeyEvent> closing_key_;
     std::vector<std::string> notice_lines_;
     double wheel_rows_ = 0;
 };

@@ -10,29 +10,38 @@ namespace {
 
 namespace actions = orvo_actions;
 
-constexpr std::string_view value_parameter = "value";
-
 bool asks_for_value(const actions::ActionSpec& action) {
     return !action.parameters.empty();
+}
+
+bool has_ended(const actions::LifecyclePoll& report) {
+    return std::holds_alternative<actions::Completed>(report) ||
+           std::holds_alternative<actions::LifecycleFailed>(report);
 }
 
 } // namespace
 
 void PaletteSession::open(ActionHost& host, const PersistedDocument& document) {
+    hide_running();
     host_ = &host;
     list_.reset(palette_entries(host.catalogue(document)));
     chosen_.reset();
     notice_.reset();
     progress_.clear();
-    running_.reset();
     step_ = PaletteStep::List;
 }
 
 void PaletteSession::close() {
+    hide_running();
     step_ = PaletteStep::Closed;
     chosen_.reset();
     notice_.reset();
     progress_.clear();
+}
+
+void PaletteSession::hide_running() {
+    if (running_)
+        hidden_.push_back(*running_);
     running_.reset();
 }
 
@@ -52,7 +61,7 @@ void PaletteSession::choose(size_t row) {
 void PaletteSession::submit_value(std::string value) {
     if (step_ != PaletteStep::Value)
         return;
-    arguments_.set_text(std::string(value_parameter), std::move(value));
+    arguments_.set_text(chosen_->action.parameters.front().name, std::move(value));
     notice_.reset();
     confirm_or_run();
 }
@@ -80,15 +89,28 @@ void PaletteSession::back() {
 }
 
 void PaletteSession::poll() {
-    if (step_ != PaletteStep::Running || !running_)
+    poll_hidden();
+    poll_running();
+}
+
+void PaletteSession::poll_hidden() {
+    std::erase_if(hidden_, [this](const actions::LifecycleHandle& handle) {
+        return has_ended(host_->poll(handle));
+    });
+}
+
+void PaletteSession::poll_running() {
+    if (!running_)
         return;
     const actions::LifecyclePoll report = host_->poll(*running_);
-    if (const auto* progress = std::get_if<actions::Progress>(&report))
+    if (const auto* progress = std::get_if<actions::Progress>(&report)) {
         progress_.push_back(progress->text);
-    else if (std::holds_alternative<actions::Completed>(report))
+    } else if (std::holds_alternative<actions::Completed>(report)) {
+        running_.reset();
         close();
-    else if (const auto* failure = std::get_if<actions::LifecycleFailed>(&report))
+    } else if (const auto* failure = std::get_if<actions::LifecycleFailed>(&report)) {
         fail(failure->text);
+    }
 }
 
 void PaletteSession::confirm_or_run() {

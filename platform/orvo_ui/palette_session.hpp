@@ -51,10 +51,19 @@ class PaletteSession {
     // Escape: a sub-step goes back to the list, the list (and a running action, which goes on
     // in the application) closes the palette.
     void back();
-    // Follows a running action; called once per frame.
+    // Follows the running action and every one hidden while it ran; called once per frame
+    // whatever the step, since the host counts a pending action finished only once its end has
+    // been polled.
     void poll();
+    // An action shown or hidden has not ended yet.
+    [[nodiscard]] bool has_pending() const { return running_ || !hidden_.empty(); }
 
   private:
+    // The running action goes on out of sight: its end is still polled, and then dropped, since
+    // the application reports it on its own.
+    void hide_running();
+    void poll_hidden();
+    void poll_running();
     void confirm_or_run();
     void run();
     void finish(const orvo_actions::LifecycleOutcome& outcome);
@@ -66,6 +75,7 @@ class PaletteSession {
     std::optional<PaletteEntry> chosen_;
     orvo_actions::ActionArguments arguments_;
     std::optional<orvo_actions::LifecycleHandle> running_;
+    std::vector<orvo_actions::LifecycleHandle> hidden_;
     std::optional<std::string> notice_;
     std::vector<std::string> progress_;
 };

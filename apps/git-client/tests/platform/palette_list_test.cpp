@@ -154,7 +154,7 @@ class ScriptedHost final : public orvo_ui::ActionHost {
         return outcome;
     }
     actions::LifecyclePoll poll(const actions::LifecycleHandle& handle) override {
-        EXPECT_EQ(handle, handles.back());
+        polled.push_back(handle);
         if (reports.empty())
             return actions::NothingNew{};
         actions::LifecyclePoll next = reports.front();
@@ -166,6 +166,7 @@ class ScriptedHost final : public orvo_ui::ActionHost {
     std::deque<actions::LifecyclePoll> reports;
     std::vector<actions::LifecycleHandle> handles;
     std::vector<actions::ActionRequest> requests;
+    std::vector<actions::LifecycleHandle> polled;
 };
 
 class PaletteSessionTest : public ::testing::Test {
@@ -194,6 +195,42 @@ TEST_F(PaletteSessionTest, APendingActionShowsProgressUntilItEnds) {
     EXPECT_EQ(session.progress(), std::vector<std::string>{"Receiving objects"});
     session.poll();
     EXPECT_EQ(session.step(), PaletteStep::Closed);
+}
+
+// The host counts a pending action finished only once its end is polled, so hiding the palette
+// must not stop the polling, whatever the palette shows meanwhile.
+TEST_F(PaletteSessionTest, AHiddenPendingActionIsPolledToItsEnd) {
+    struct Case {
+        std::string_view hidden_by;
+        void (PaletteSession::*hide)();
+        actions::LifecyclePoll end;
+    };
+    const Case cases[] = {
+        {"Escape", &PaletteSession::back, actions::Completed{}},
+        {"close", &PaletteSession::close, actions::LifecycleFailed{"net", "could not connect"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hidden_by);
+        host.polled.clear();
+        host.outcome = actions::Pending{};
+        choose("palette.action:repo:stage-all");
+        ASSERT_EQ(session.step(), PaletteStep::Running);
+        const actions::LifecycleHandle handle = host.handles.back();
+        (session.*c.hide)();
+        EXPECT_EQ(session.step(), PaletteStep::Closed);
+        session.open(host, document);
+        EXPECT_TRUE(session.has_pending()) << "opening again keeps the hidden action";
+
+        host.reports = {actions::NothingNew{}, actions::Progress{"fetch", "Receiving objects"},
+                        c.end};
+        for (int frame = 0; frame < 4; ++frame)
+            session.poll();
+        EXPECT_EQ(host.polled, std::vector<actions::LifecycleHandle>(3, handle));
+        EXPECT_FALSE(session.has_pending());
+        EXPECT_EQ(session.step(), PaletteStep::List) << "the palette shown meanwhile stays";
+        EXPECT_EQ(session.notice(), std::nullopt) << "the application reports the end itself";
+        EXPECT_TRUE(session.progress().empty());
+    }
 }
 
 TEST_F(PaletteSessionTest, EndingsThatKeepThePaletteOpenShowTheirText) {

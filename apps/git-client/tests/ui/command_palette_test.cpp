@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,17 @@ class CommandPalette : public ::testing::Test {
         event.modifiers = modifiers;
         if (name == Key::Character && !modifiers.command())
             event.text = std::string(1, static_cast<char>(character));
+        const bool consumed = layer->handle_event(event);
+        frame();
+        return consumed;
+    }
+
+    // An auto-repeated press, or the release that ends a held key.
+    bool held(Key name, bool pressed = true) {
+        orvo_ui::KeyEvent event;
+        event.key = name;
+        event.pressed = pressed;
+        event.repeat = pressed;
         const bool consumed = layer->handle_event(event);
         frame();
         return consumed;
@@ -175,17 +187,68 @@ TEST_F(CommandPalette, StagesTheFileTypedIntoTheFilter) {
 }
 
 TEST_F(CommandPalette, AsksForTheValueOfAnActionThatTakesOne) {
+    struct Case {
+        std::string_view submitted_by;
+        std::string branch;
+        std::optional<AccessActionKind> action; // none: Enter
+    };
+    const Case cases[] = {
+        {"Enter", "topic/enter", std::nullopt},
+        {"the default action", "topic/default", AccessActionKind::Default},
+        {"a click", "topic/click", AccessActionKind::Click},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.submitted_by);
+        filter("create branch");
+        key(Key::Enter);
+        ASSERT_EQ(step(), PaletteStep::Value);
+        const AccessNode input = node("palette.value");
+        EXPECT_EQ(input.label, "Branch name");
+        EXPECT_TRUE(input.focused);
+        type(c.branch);
+        if (c.action)
+            EXPECT_TRUE(layer->perform_action("palette.value", AccessAction::of(*c.action)));
+        else
+            key(Key::Enter);
+        EXPECT_FALSE(layer->is_open());
+        EXPECT_EQ(repo.git({"branch", "--list", c.branch, "--format=%(refname:short)"}),
+                  c.branch + "\n");
+    }
+}
+
+// Auto-repeat of a held Enter or Escape: only the first press counts, and once it closed the
+// palette, the rest of the hold does not reach the application either.
+TEST_F(CommandPalette, AHeldKeyActsOnlyOnce) {
+    filter("discard a.txt");
+    key(Key::Enter);
+    ASSERT_EQ(step(), PaletteStep::Confirm);
+    EXPECT_TRUE(held(Key::Enter));
+    EXPECT_EQ(step(), PaletteStep::Confirm) << "a repeat never confirms";
+    EXPECT_EQ(repo.read("a.txt"), "one\ntwo\n");
+    key(Key::Escape);
+    held(Key::Escape);
+    EXPECT_EQ(step(), PaletteStep::List) << "a repeated Escape does not close the list";
+    key(Key::Escape);
+
     filter("create branch");
     key(Key::Enter);
     ASSERT_EQ(step(), PaletteStep::Value);
-    const AccessNode input = node("palette.value");
-    EXPECT_EQ(input.label, "Branch name");
-    EXPECT_TRUE(input.focused);
-    type("topic/palette");
+    held(Key::Enter);
+    EXPECT_EQ(step(), PaletteStep::Value);
+    EXPECT_EQ(layer->session().notice(), std::nullopt) << "no empty value was submitted";
+    key(Key::Escape);
+    key(Key::Escape);
+
+    app->set_commit_message("held enter");
+    app->focus_input(FocusedInput::CommitMessage);
+    filter("stage file a.txt");
     key(Key::Enter);
-    EXPECT_FALSE(layer->is_open());
-    EXPECT_EQ(repo.git({"branch", "--list", "topic/palette", "--format=%(refname:short)"}),
-              "topic/palette\n");
+    ASSERT_FALSE(layer->is_open());
+    EXPECT_TRUE(held(Key::Enter));
+    EXPECT_TRUE(held(Key::Enter, false));
+    EXPECT_EQ(repo.git({"rev-list", "--count", "HEAD"}), "1\n") << "the commit input saw no Enter";
+    key(Key::Enter);
+    EXPECT_EQ(repo.git({"rev-list", "--count", "HEAD"}), "2\n") << "a new press is the app's";
 }
 
 TEST_F(CommandPalette, DiscardsOnlyOnceConfirmed) {
