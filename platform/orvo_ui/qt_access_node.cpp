@@ -17,7 +17,6 @@ NodeChanges NodeInterface::update(AccessNode node, NodeInterface* parent) {
     changes.location = node.rect != node_.rect;
     changes.states.selected = node.selected != node_.selected;
     changes.states.focused = node.focused != node_.focused;
-    changes.gained_focus = node.focused && !node_.focused;
     if (node.value != node_.value) {
         changes.value = true;
         changes.old_value = std::exchange(value_, QString::fromStdString(node.value));

@@ -23,11 +23,10 @@ struct NodeChanges {
     bool value = false;
     QString old_value;         // when the value changed
     QAccessible::State states; // the states that flipped
-    bool gained_focus = false;
 
     [[nodiscard]] bool states_changed() const { return states != QAccessible::State(); }
     [[nodiscard]] bool any() const {
-        return name || description || location || value || states_changed() || gained_focus;
+        return name || description || location || value || states_changed();
     }
 };
 

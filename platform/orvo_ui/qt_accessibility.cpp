@@ -79,13 +79,31 @@ void notify(QAccessibleInterface* target, QAccessible::Event kind) {
     QAccessible::updateAccessibility(&event);
 }
 
-// The key under which a node's accessible object is kept: its id, or its place under its
-// parent when the id is missing or already taken in this frame.
-std::string key_of(const AccessNode& node, const NodeInterface* parent, size_t index,
+// The key under which a node's accessible object is kept: its id, or else its place under its
+// parent, suffixed until no other node of this frame has it. Every key must be free, or the
+// node's accessible object would not be tracked and would outlive the tree.
+std::string key_of(const AccessNode& node, std::string_view parent_key, size_t index,
                    const std::unordered_map<std::string, NodeInterface*>& taken) {
     if (!node.id.empty() && !taken.contains(node.id))
         return node.id;
-    return (parent ? parent->node().id : std::string()) + "#" + std::to_string(index);
+    const std::string place = std::string(parent_key) + "#" + std::to_string(index);
+    std::string key = place;
+    for (int suffix = 2; taken.contains(key); ++suffix)
+        key = place + "~" + std::to_string(suffix);
+    return key;
+}
+
+// The focused node that comes last in tree order: an overlay's nodes follow the window's, so
+// its input wins over the window's own input that still counts itself focused beneath it.
+NodeInterface* last_focused(const std::vector<NodeInterface*>& nodes) {
+    NodeInterface* found = nullptr;
+    for (NodeInterface* node : nodes) {
+        if (node->node().focused)
+            found = node;
+        if (NodeInterface* below = last_focused(node->children()))
+            found = below;
+    }
+    return found;
 }
 
 // A parent whose children were replaced; its old list is kept to tell a reorder from additions
@@ -129,10 +147,7 @@ const std::vector<NodeInterface*>& AccessibleTree::top_level() {
 }
 
 NodeInterface* AccessibleTree::focused() const {
-    for (const auto& [key, node] : by_key_)
-        if (node->node().focused)
-            return node;
-    return nullptr;
+    return last_focused(top_level_);
 }
 
 QAccessibleInterface* AccessibleTree::window_interface() const {
@@ -158,12 +173,15 @@ void AccessibleTree::synchronise() {
     const bool renamed = root.label != root_.label;
     const bool redescribed = root.description != root_.description;
     root_ = std::move(root);
-    const bool had_focus = focused() != nullptr;
+    NodeInterface* const focus_before = focused();
 
     std::unordered_map<std::string, NodeInterface*> previous = std::exchange(by_key_, {});
     Report report;
     std::vector<NodeInterface*> before = std::move(top_level_);
-    top_level_ = adopt(std::move(nodes), nullptr, previous, report);
+    top_level_ = adopt(std::move(nodes), nullptr, {}, previous, report);
+    // Compared while every node of the old tree still lives: the removed ones are deleted below.
+    NodeInterface* const focus_after = focused();
+    const bool focus_moved = focus_after != focus_before;
     report.child_lists.push_back({window_interface(), std::move(before), top_level_});
 
     // Whatever was not adopted is gone: announce it while its parent still answers for it.
@@ -212,21 +230,20 @@ void AccessibleTree::synchronise() {
         notify(window_interface(), QAccessible::NameChanged);
     if (redescribed)
         notify(window_interface(), QAccessible::DescriptionChanged);
-    for (const auto& [node, changes] : report.changed)
-        if (changes.gained_focus)
-            notify(node, QAccessible::Focus);
-    if (had_focus && !focused())
-        notify(window_interface(), QAccessible::Focus);
+    // A node created focused counts too; when no node keeps the focus the window has it.
+    if (focus_moved)
+        notify(focus_after ? focus_after : window_interface(), QAccessible::Focus);
 }
 
 std::vector<NodeInterface*>
 AccessibleTree::adopt(std::vector<AccessNode> nodes, NodeInterface* parent,
+                      std::string_view parent_key,
                       std::unordered_map<std::string, NodeInterface*>& previous, Report& report) {
     std::vector<NodeInterface*> adopted;
     adopted.reserve(nodes.size());
     for (size_t index = 0; index < nodes.size(); ++index) {
         AccessNode& node = nodes[index];
-        std::string key = key_of(node, parent, index, by_key_);
+        std::string key = key_of(node, parent_key, index, by_key_);
         NodeInterface* accessible = nullptr;
         if (auto found = previous.extract(key)) {
             accessible = found.mapped();
@@ -235,14 +252,14 @@ AccessibleTree::adopt(std::vector<AccessNode> nodes, NodeInterface* parent,
             QAccessible::registerAccessibleInterface(accessible); // Qt owns it from now on
             report.created.insert(accessible);
         }
-        by_key_.emplace(std::move(key), accessible);
+        const std::string& own_key = by_key_.emplace(std::move(key), accessible).first->first;
         std::vector<AccessNode> children = std::move(node.children);
         node.children.clear();
         NodeChanges changes = accessible->update(std::move(node), parent);
         if (!report.created.contains(accessible) && changes.any())
             report.changed.emplace_back(accessible, std::move(changes));
         std::vector<NodeInterface*> before = accessible->children();
-        accessible->set_children(adopt(std::move(children), accessible, previous, report));
+        accessible->set_children(adopt(std::move(children), accessible, own_key, previous, report));
         if (!before.empty() || !accessible->children().empty())
             report.child_lists.push_back({accessible, std::move(before), accessible->children()});
         adopted.push_back(accessible);

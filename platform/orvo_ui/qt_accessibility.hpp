@@ -41,6 +41,7 @@ class AccessibleTree {
     // The nodes under the window, brought up to date first when frames were drawn unobserved.
     [[nodiscard]] const std::vector<NodeInterface*>& top_level();
     [[nodiscard]] const AccessNode& root() const { return root_; }
+    // The node that has the keyboard: the last focused one in tree order.
     [[nodiscard]] NodeInterface* focused() const;
 
     [[nodiscard]] QWidget& window() const { return window_; }
@@ -55,7 +56,7 @@ class AccessibleTree {
     // Takes over the accessible objects of the nodes' keys from `previous` (creating the
     // missing ones) and answers them in order.
     [[nodiscard]] std::vector<NodeInterface*>
-    adopt(std::vector<AccessNode> nodes, NodeInterface* parent,
+    adopt(std::vector<AccessNode> nodes, NodeInterface* parent, std::string_view parent_key,
           std::unordered_map<std::string, NodeInterface*>& previous, Report& report);
 
     QWidget& window_;

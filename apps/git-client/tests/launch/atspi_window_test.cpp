@@ -19,9 +19,10 @@ const std::filesystem::path bus_launcher = "/usr/libexec/at-spi-bus-launcher";
 const std::filesystem::path system_python = "/usr/bin/python3";
 const std::filesystem::path probe_script =
     std::filesystem::path(__FILE__).parent_path() / "atspi_probe.py";
-// The probe's own deadline; the outer time-out only catches a probe that hangs in a call.
-constexpr int probe_seconds = 10;
-constexpr int probe_timeout_seconds = 15;
+// The probe's own deadline, as patient as every other wait of the session: it starts before the
+// client has shown its window. The outer time-out only catches a probe that hangs in a call.
+constexpr auto probe_seconds = session_patience.count();
+constexpr auto probe_timeout_seconds = probe_seconds + 10;
 
 std::string read_file(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -73,7 +74,7 @@ CommandResult probe_session(const std::filesystem::path& dir, const std::string&
     const Child server(
         {"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"},
         environment_with({}), dir / "xvfb.log");
-    if (number < 0 || !server.started() || !wait_for([&] { return display_up(number); }))
+    if (number < 0 || !server.started() || !wait_for([&] { return display_up(server, number); }))
         return {-1, "the X server did not come up: " + read_file(dir / "xvfb.log")};
 
     // With a display the launcher also sets the bus address on the root window (AT_SPI_BUS),

@@ -103,7 +103,7 @@ TEST(WindowSmoke, KeyTwoSelectsTheHistoryTab) {
                        environment_with({}), dir / "xvfb.log");
     ASSERT_TRUE(server.started()) << "Xvfb is part of the development packages";
     Framebuffer screen(dir / "Xvfb_screen0");
-    ASSERT_TRUE(wait_for([&] { return display_up(number) && screen.refresh(); }))
+    ASSERT_TRUE(wait_for([&] { return display_up(server, number) && screen.refresh(); }))
         << "the X server did not come up";
 
     const Child client({binary, "--theme", "light", "--size", "1280x800"},

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <string_view>
@@ -141,10 +142,15 @@ inline int free_display() {
     return -1;
 }
 
-// True once the X server of the display accepts clients (its socket appears a little earlier).
-inline bool display_up(int number) {
+// True once the X server of the display accepts clients and that server is `server`. The number
+// was free when chosen, but another process may have taken it since: our server then fails on the
+// display's lock and the display answers for the other one. The lock names its owner's pid.
+inline bool display_up(const Child& server, int number) {
     const std::string display = ":" + std::to_string(number);
-    return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) &&
+    std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
+    pid_t owner = -1;
+    return lock >> owner && owner == server.pid() && server.running() &&
+           std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) &&
            run_command(std::filesystem::temp_directory_path(),
                        {"env", "DISPLAY=" + display, "xdotool", "getdisplaygeometry"})
                    .status == 0;
