@@ -218,7 +218,10 @@ std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count,
         if (status >= 200)
             transfer.headers_complete_ = true;
     } else if ((line.front() == ' ' || line.front() == '\t') && !transfer.headers_.empty()) {
-        transfer.headers_.back().value += " " + std::string(trim_space(line));
+        // A folded header line continues the value after one space.
+        std::string& value = transfer.headers_.back().value;
+        value += ' ';
+        value += trim_space(line);
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
         transfer.headers_.push_back({std::string(trim_space(line.substr(0, colon))),
                                      std::string(trim_space(line.substr(colon + 1)))});

@@ -63,16 +63,22 @@ std::string Url::to_string() const {
     std::string text = scheme + "://";
     if (!username.empty() || !password.empty()) {
         text += username;
-        if (!password.empty())
-            text += ":" + password;
+        if (!password.empty()) {
+            text += ':';
+            text += password;
+        }
         text += "@";
     }
     text += host;
-    if (port)
-        text += ":" + std::to_string(*port);
+    if (port) {
+        text += ':';
+        text += std::to_string(*port);
+    }
     text += path;
-    if (query)
-        text += "?" + *query;
+    if (query) {
+        text += '?';
+        text += *query;
+    }
     if (fragment)
         text += "#" + *fragment;
     return text;

@@ -89,7 +89,10 @@ std::optional<std::string> parse_ipv6(const std::string& text) {
     for (int i = 0; i < 8; ++i)
         pieces[i] =
             static_cast<std::uint16_t>(address.s6_addr[2 * i] << 8 | address.s6_addr[2 * i + 1]);
-    return "[" + serialize_ipv6(pieces) + "]";
+    std::string bracketed = "[";
+    bracketed += serialize_ipv6(pieces);
+    bracketed += ']';
+    return bracketed;
 }
 
 std::optional<std::string> parse_host(std::string_view text) {
@@ -200,8 +203,10 @@ std::string parse_hierarchical_path(std::string_view text) {
         text.remove_prefix(slash + 1);
     }
     std::string path;
-    for (const auto& segment : segments)
-        path += "/" + segment;
+    for (const auto& segment : segments) {
+        path += '/';
+        path += segment;
+    }
     return path;
 }
 
