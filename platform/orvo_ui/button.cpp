@@ -11,6 +11,7 @@ namespace {
 // Room kept between the label and the button's sides.
 constexpr double label_margin = 8;
 constexpr double disabled_opacity = 0.45;
+constexpr double disabled_tint = 0.22;
 
 // Hovering brightens filled buttons a little in both themes.
 Color hovered_fill(Color fill) {
@@ -25,9 +26,14 @@ Color paint_body(const Button& button, Scene& scene, const Theme& theme) {
     case ButtonVariant::Primary:
     case ButtonVariant::Danger: {
         const Color base = button.variant == ButtonVariant::Primary ? theme.accent : theme.danger;
-        const Color fill = hovered ? hovered_fill(base) : base;
-        scene.fill_round(button.rect, button.radius, fill.with_opacity(opacity));
-        return theme.on_accent.with_opacity(button.disabled ? 0.8 : 1.0);
+        if (button.disabled) {
+            // A faded fill under white text still reads as pressable in the dark theme; a surface
+            // with only a hint of the colour and muted text does not, in either theme.
+            scene.fill_round(button.rect, button.radius, mix(theme.raised, base, disabled_tint));
+            return theme.muted_text;
+        }
+        scene.fill_round(button.rect, button.radius, hovered ? hovered_fill(base) : base);
+        return theme.on_accent;
     }
     case ButtonVariant::QuietDanger:
         if (hovered)
