@@ -1,5 +1,6 @@
 #include "repo/diff_producer.hpp"
 
+#include "core/git_handles.hpp"
 #include "core/text.hpp"
 #include "repo/diff_parser.hpp"
 
@@ -29,7 +30,7 @@ bool is_ascii(std::string_view bytes) {
 // Collects the printed patch per path. Consecutive lines almost always belong to the same delta,
 // so the text of the last path is remembered instead of converting and looking up every time.
 struct Collector {
-    std::unordered_map<std::string, std::string> texts;
+    PatchTexts texts;
     std::string last_raw_path;
     bool has_last = false;
     std::string* current = nullptr; // null when the last path is ignored
@@ -96,27 +97,48 @@ void index_entries(EntryIndex& index, std::vector<ChangeEntry>& entries) {
 
 } // namespace
 
-void produce(git_diff* diff, RepoSnapshot& snapshot, DiffTable& table, bool staged) {
-    if (!diff)
-        return;
-
-    // 1. The patch text of every path. A failing print keeps what was printed before it.
+PatchTexts print_patches(git_diff* diff, const std::function<bool(const git_diff_delta&)>& wanted) {
     Collector collector;
-    collector.texts.reserve(git_diff_num_deltas(diff));
-    (void)git_diff_print(diff, GIT_DIFF_FORMAT_PATCH, collect_line, &collector);
-    if (collector.texts.empty())
+    if (!diff)
+        return {};
+    const size_t delta_count = git_diff_num_deltas(diff);
+    collector.texts.reserve(delta_count);
+    // A failing print keeps what was printed before it.
+    if (!wanted) {
+        (void)git_diff_print(diff, GIT_DIFF_FORMAT_PATCH, collect_line, &collector);
+        return std::move(collector.texts);
+    }
+    for (size_t i = 0; i < delta_count; ++i) {
+        if (!wanted(*git_diff_get_delta(diff, i)))
+            continue;
+        git_patch* raw = nullptr;
+        if (git_patch_from_diff(&raw, diff, i) != 0 || !raw)
+            continue;
+        const PatchPtr patch(raw);
+        (void)git_patch_print(patch.get(), collect_line, &collector);
+    }
+    return std::move(collector.texts);
+}
+
+void produce(git_diff* diff, RepoSnapshot& snapshot, DiffTable& table, bool staged) {
+    produce_from(diff, print_patches(diff), snapshot, table, staged);
+}
+
+void produce_from(git_diff* diff, PatchTexts texts, RepoSnapshot& snapshot, DiffTable& table,
+                  bool staged) {
+    if (!diff || texts.empty())
         return;
 
     // The status of the first delta of each printed path.
     std::unordered_map<std::string_view, git_delta_t> first_status;
-    first_status.reserve(collector.texts.size());
+    first_status.reserve(texts.size());
     const size_t delta_count = git_diff_num_deltas(diff);
     for (size_t i = 0; i < delta_count; ++i) {
         const std::string_view raw = raw_path_of(git_diff_get_delta(diff, i));
         if (raw.empty())
             continue;
-        const auto printed = collector.texts.find(to_utf8_lossy(raw));
-        if (printed != collector.texts.end())
+        const auto printed = texts.find(to_utf8_lossy(raw));
+        if (printed != texts.end())
             first_status.emplace(printed->first, git_diff_get_delta(diff, i)->status);
     }
 
@@ -130,7 +152,7 @@ void produce(git_diff* diff, RepoSnapshot& snapshot, DiffTable& table, bool stag
     }
 
     // 2. Parse each text into the table.
-    for (auto& [path, text] : collector.texts) {
+    for (auto& [path, text] : texts) {
         FileDiff file = parse(path, language_of(path), text);
         std::string().swap(text); // the text is no longer needed
         if (const auto status = first_status.find(path); status != first_status.end()) {

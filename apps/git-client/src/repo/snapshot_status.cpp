@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <unordered_set>
 
 namespace git_client::snapshot_steps {
 namespace {
@@ -99,9 +101,10 @@ void add_workdir_side(const git_status_entry& entry, RepoSnapshot& snapshot) {
     // type changes, unreadable and ignored files make no entry
 }
 
-// Step 6: the working-tree diff (staged = false), then the staged one, through the producer.
-void produce_tables(git_diff* workdir, git_diff* staged, RepoSnapshot& snapshot, DiffTable& diffs) {
-    produce(workdir, snapshot, diffs, false);
+// Step 6: the working-tree diff (staged = false) from its printed texts, then the staged one.
+void produce_tables(git_diff* workdir, PatchTexts workdir_texts, git_diff* staged,
+                    RepoSnapshot& snapshot, DiffTable& diffs) {
+    produce_from(workdir, std::move(workdir_texts), snapshot, diffs, false);
     produce(staged, snapshot, diffs, true);
     // A conflicted path is listed among the unstaged changes only; HEAD-to-index prints it as a
     // bare "deleted file" header, which `git diff --cached` does not show. Drop it.
@@ -311,6 +314,31 @@ int head_tree_of(git_repository* repo, TreePtr& tree) {
     return 0;
 }
 
+// The path a delta is printed under, as raw bytes.
+std::string_view printed_path(const git_diff_delta& delta) {
+    const char* path = delta.new_file.path ? delta.new_file.path : delta.old_file.path;
+    return path ? std::string_view(path) : std::string_view();
+}
+
+// The working tree's patches. A second half compared through its own handle is printed on the
+// other core while this one prints the rest: printing (reading both sides of every file) costs
+// more than the comparison itself.
+PatchTexts print_workdir_patches(git_diff* workdir, const std::optional<HalfDiff>& second_half) {
+    if (!second_half)
+        return print_patches(workdir);
+    git_diff* second = second_half->diff.get();
+    std::unordered_set<std::string_view> second_paths;
+    for (size_t i = 0; i < git_diff_num_deltas(second); ++i)
+        second_paths.insert(printed_path(*git_diff_get_delta(second, i)));
+    auto printed_second =
+        std::async(std::launch::async, [second] { return print_patches(second); });
+    PatchTexts texts = print_patches(workdir, [&](const git_diff_delta& delta) {
+        return !second_paths.contains(printed_path(delta));
+    });
+    texts.merge(printed_second.get());
+    return texts;
+}
+
 bool read_changes_in_one_scan(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs) {
     git_index* raw_index = nullptr;
     if (git_repository_is_bare(repo) || git_repository_index(&raw_index, repo) != 0)
@@ -339,9 +367,11 @@ bool read_changes_in_one_scan(git_repository* repo, RepoSnapshot& snapshot, Diff
     DiffPtr staged(raw);
     const bool staged_type_change = has_delta(staged.get(), GIT_DELTA_TYPECHANGE);
     options.flags = status_diff_flags | GIT_DIFF_SHOW_UNTRACKED_CONTENT;
-    if (diff_index_to_workdir(&raw, repo, index.get(), options) != 0)
+    std::optional<WorkdirComparison> compared =
+        compare_index_with_workdir(repo, index.get(), options);
+    if (!compared)
         return false;
-    DiffPtr workdir(raw);
+    DiffPtr workdir = std::move(compared->diff);
     const bool workdir_type_change = has_delta(workdir.get(), GIT_DELTA_TYPECHANGE);
     const git_diff_find_options find = staged_rename_options();
     if (git_diff_find_similar(staged.get(), &find) != 0 ||
@@ -353,11 +383,16 @@ bool read_changes_in_one_scan(git_repository* repo, RepoSnapshot& snapshot, Diff
 
     // The table shows a type change as a deletion and an addition, and the working tree without
     // renames: when either occurs, that side's diff is made again the plain way.
-    if (workdir_type_change || has_delta(workdir.get(), GIT_DELTA_RENAMED))
+    PatchTexts workdir_texts;
+    if (workdir_type_change || has_delta(workdir.get(), GIT_DELTA_RENAMED)) {
         workdir = plain_workdir_diff(repo, index.get());
+        workdir_texts = print_patches(workdir.get());
+    } else {
+        workdir_texts = print_workdir_patches(workdir.get(), compared->second_half);
+    }
     if (staged_type_change)
         staged = plain_staged_diff(repo, index.get(), scope);
-    produce_tables(workdir.get(), staged.get(), snapshot, diffs);
+    produce_tables(workdir.get(), std::move(workdir_texts), staged.get(), snapshot, diffs);
     return true;
 }
 
@@ -380,7 +415,7 @@ void read_changes(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs
         return;
     const DiffPtr workdir = plain_workdir_diff(repo, nullptr);
     const DiffPtr staged = plain_staged_diff(repo, nullptr, std::nullopt);
-    produce_tables(workdir.get(), staged.get(), snapshot, diffs);
+    produce_tables(workdir.get(), print_patches(workdir.get()), staged.get(), snapshot, diffs);
 }
 
 } // namespace git_client::snapshot_steps

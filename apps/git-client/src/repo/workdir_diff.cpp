@@ -23,12 +23,6 @@ int diff_within(git_diff** out, git_repository* repo, git_index* index, git_diff
     return git_diff_index_to_workdir(out, repo, index, &options);
 }
 
-// A diff with the repository handle it was made through, which outlives it.
-struct HalfDiff {
-    RepositoryPtr repo;
-    DiffPtr diff;
-};
-
 // The second half, through a handle of its own: libgit2 handles are not shared between threads.
 // Nothing when the index on disk is no longer the one the first half compares.
 std::optional<HalfDiff> diff_second_half(const std::string& git_dir, const git_oid& checksum,
@@ -53,14 +47,20 @@ std::optional<HalfDiff> diff_second_half(const std::string& git_dir, const git_o
 
 } // namespace
 
-int diff_index_to_workdir(git_diff** out, git_repository* repo, git_index* index,
-                          const git_diff_options& options) {
+std::optional<WorkdirComparison> compare_index_with_workdir(git_repository* repo, git_index* index,
+                                                            const git_diff_options& options) {
+    const auto whole = [&]() -> std::optional<WorkdirComparison> {
+        git_diff* raw = nullptr;
+        if (git_diff_index_to_workdir(&raw, repo, index, &options) != 0)
+            return std::nullopt;
+        return WorkdirComparison{DiffPtr(raw), std::nullopt};
+    };
     const char* workdir = git_repository_workdir(repo);
     const git_oid* checksum = git_index_checksum(index);
     const std::optional<WorkdirHalves> halves =
         workdir && checksum ? split_workdir(index, workdir) : std::nullopt;
     if (!halves)
-        return git_diff_index_to_workdir(out, repo, index, &options);
+        return whole();
 
     auto second =
         std::async(std::launch::async, diff_second_half, std::string(git_repository_path(repo)),
@@ -68,11 +68,10 @@ int diff_index_to_workdir(git_diff** out, git_repository* repo, git_index* index
     git_diff* raw_first = nullptr;
     const int first_result = diff_within(&raw_first, repo, index, options, halves->first);
     DiffPtr first(raw_first);
-    const std::optional<HalfDiff> other = second.get();
+    std::optional<HalfDiff> other = second.get();
     if (first_result != 0 || !other || git_diff_merge(first.get(), other->diff.get()) != 0)
-        return git_diff_index_to_workdir(out, repo, index, &options);
-    *out = first.release();
-    return 0;
+        return whole();
+    return WorkdirComparison{std::move(first), std::move(other)};
 }
 
 } // namespace git_client
