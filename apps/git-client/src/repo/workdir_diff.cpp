@@ -24,14 +24,17 @@ int diff_within(git_diff** out, git_repository* repo, git_index* index, git_diff
 }
 
 // The second half, through a handle of its own: libgit2 handles are not shared between threads.
-// Nothing when the index on disk is no longer the one the first half compares.
-std::optional<HalfDiff> diff_second_half(const std::string& git_dir, const git_oid& checksum,
-                                         const git_diff_options& options,
+// Nothing when that handle sees another working tree or an index on disk that is no longer the
+// one the first half compares.
+std::optional<HalfDiff> diff_second_half(const std::string& git_dir, const std::string& workdir,
+                                         const git_oid& checksum, const git_diff_options& options,
                                          const std::vector<std::string>& paths) {
     git_repository* raw_repo = nullptr;
     if (git_repository_open(&raw_repo, git_dir.c_str()) != 0)
         return std::nullopt;
     HalfDiff half{RepositoryPtr(raw_repo), nullptr};
+    if (const char* seen = git_repository_workdir(raw_repo); !seen || workdir != seen)
+        return std::nullopt;
     git_index* raw_index = nullptr;
     if (git_repository_index(&raw_index, raw_repo) != 0)
         return std::nullopt;
@@ -64,7 +67,7 @@ std::optional<WorkdirComparison> compare_index_with_workdir(git_repository* repo
 
     auto second =
         std::async(std::launch::async, diff_second_half, std::string(git_repository_path(repo)),
-                   *checksum, std::cref(options), std::cref(halves->second));
+                   std::string(workdir), *checksum, std::cref(options), std::cref(halves->second));
     git_diff* raw_first = nullptr;
     const int first_result = diff_within(&raw_first, repo, index, options, halves->first);
     DiffPtr first(raw_first);
