@@ -52,9 +52,13 @@ class PipeStream : public SubtransportStream {
             const ssize_t n = send(socket_, data.data(), data.size(), MSG_NOSIGNAL);
             if (n < 0 && errno == EINTR)
                 continue;
+            // A server that has said all it will say exits without reading the client's last
+            // bytes (a push's closing flush after a rejecting hook). A network stream takes them
+            // into its buffers and the client goes on to read the server's report; so does this.
+            if (n < 0 && errno == EPIPE)
+                return {};
             if (n < 0)
-                return std::unexpected(io_error(
-                    errno == EPIPE ? IoErrorKind::BrokenPipe : IoErrorKind::Other, "send"));
+                return std::unexpected(io_error(IoErrorKind::Other, "send"));
             data = data.subspan(static_cast<std::size_t>(n));
         }
         return {};
