@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace git_client {
 namespace {
@@ -97,22 +98,24 @@ void index_entries(EntryIndex& index, std::vector<ChangeEntry>& entries) {
 
 } // namespace
 
-PatchTexts print_patches(git_diff* diff, const std::function<bool(const git_diff_delta&)>& wanted) {
-    Collector collector;
+PatchTexts print_patches(git_diff* diff, git_diff* printed_elsewhere) {
     if (!diff)
         return {};
+    Collector collector;
     const size_t delta_count = git_diff_num_deltas(diff);
     collector.texts.reserve(delta_count);
     // A failing print keeps what was printed before it.
-    if (!wanted) {
+    if (!printed_elsewhere) {
         (void)git_diff_print(diff, GIT_DIFF_FORMAT_PATCH, collect_line, &collector);
         return std::move(collector.texts);
     }
+    std::unordered_set<std::string_view> elsewhere;
+    for (size_t i = 0; i < git_diff_num_deltas(printed_elsewhere); ++i)
+        elsewhere.insert(raw_path_of(git_diff_get_delta(printed_elsewhere, i)));
     for (size_t i = 0; i < delta_count; ++i) {
-        if (!wanted(*git_diff_get_delta(diff, i)))
-            continue;
         git_patch* raw = nullptr;
-        if (git_patch_from_diff(&raw, diff, i) != 0 || !raw)
+        if (elsewhere.contains(raw_path_of(git_diff_get_delta(diff, i))) ||
+            git_patch_from_diff(&raw, diff, i) != 0 || !raw)
             continue;
         const PatchPtr patch(raw);
         (void)git_patch_print(patch.get(), collect_line, &collector);

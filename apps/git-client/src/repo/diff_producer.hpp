@@ -3,7 +3,6 @@
 
 #include "repo/model.hpp"
 
-#include <functional>
 #include <git2.h>
 #include <string>
 #include <unordered_map>
@@ -13,10 +12,9 @@ namespace git_client {
 // The printed patch text of each path of a diff.
 using PatchTexts = std::unordered_map<std::string, std::string>;
 
-// Prints the deltas of `diff` that `wanted` accepts (all of them without it). Diffs made through
-// different repository handles can be printed on different threads.
-[[nodiscard]] PatchTexts
-print_patches(git_diff* diff, const std::function<bool(const git_diff_delta&)>& wanted = {});
+// Prints the deltas of `diff`, leaving out the paths `printed_elsewhere` has deltas for. Diffs
+// made through different repository handles can be printed on different threads.
+[[nodiscard]] PatchTexts print_patches(git_diff* diff, git_diff* printed_elsewhere = nullptr);
 
 // Fills the table from the texts printed of `diff`.
 void produce_from(git_diff* diff, PatchTexts texts, RepoSnapshot& snapshot, DiffTable& table,

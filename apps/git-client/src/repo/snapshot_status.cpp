@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
-#include <unordered_set>
 
 namespace git_client::snapshot_steps {
 namespace {
@@ -314,12 +313,6 @@ int head_tree_of(git_repository* repo, TreePtr& tree) {
     return 0;
 }
 
-// The path a delta is printed under, as raw bytes.
-std::string_view printed_path(const git_diff_delta& delta) {
-    const char* path = delta.new_file.path ? delta.new_file.path : delta.old_file.path;
-    return path ? std::string_view(path) : std::string_view();
-}
-
 // The working tree's patches. A second half compared through its own handle is printed on the
 // other core while this one prints the rest: printing (reading both sides of every file) costs
 // more than the comparison itself.
@@ -327,14 +320,9 @@ PatchTexts print_workdir_patches(git_diff* workdir, const std::optional<HalfDiff
     if (!second_half)
         return print_patches(workdir);
     git_diff* second = second_half->diff.get();
-    std::unordered_set<std::string_view> second_paths;
-    for (size_t i = 0; i < git_diff_num_deltas(second); ++i)
-        second_paths.insert(printed_path(*git_diff_get_delta(second, i)));
     auto printed_second =
         std::async(std::launch::async, [second] { return print_patches(second); });
-    PatchTexts texts = print_patches(workdir, [&](const git_diff_delta& delta) {
-        return !second_paths.contains(printed_path(delta));
-    });
+    PatchTexts texts = print_patches(workdir, second);
     texts.merge(printed_second.get());
     return texts;
 }
