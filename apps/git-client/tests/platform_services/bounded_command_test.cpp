@@ -1,10 +1,12 @@
 #include "bounded_command/bounded_command.hpp"
 #include "support/sandbox.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <thread>
 
 namespace bounded_command {
 namespace {
@@ -22,6 +24,18 @@ bool running(const std::string& pid) {
     std::stringstream content;
     content << cmdline.rdbuf();
     return !content.str().empty();
+}
+
+// A killed process takes a moment to be torn down after the signal: whether it is gone within a
+// few seconds.
+bool ends_soon(const std::string& pid) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (running(pid)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
 }
 
 TEST(BoundedCommand, ReturnsOutputErrorAndExitStatus) {
@@ -62,7 +76,7 @@ TEST(BoundedCommand, ChildAndItsGroupAreKilledAtTheTimeBound) {
     std::string background;
     file >> background;
     ASSERT_FALSE(background.empty());
-    EXPECT_FALSE(running(background)) << "the background child outlived the bound";
+    EXPECT_TRUE(ends_soon(background)) << "the background child outlived the bound";
 }
 
 TEST(BoundedCommand, OutputBeyondTheBoundFails) {
