@@ -52,18 +52,15 @@ struct Collector {
     }
 };
 
-int collect_line(const git_diff_delta* delta, const git_diff_hunk* /*hunk*/,
-                 const git_diff_line* line, void* payload) {
-    auto& collector = *static_cast<Collector*>(payload);
-    std::string* text = collector.text_for(delta);
-    if (!text || !line)
-        return 0;
-    switch (line->origin) {
+// Appends a printed line with its prefix; file and hunk headers and end-of-file notes come
+// with their own text.
+void append_line(std::string& text, const git_diff_line& line) {
+    switch (line.origin) {
     case GIT_DIFF_LINE_ADDITION:
-        text->push_back('+');
+        text.push_back('+');
         break;
     case GIT_DIFF_LINE_DELETION:
-        text->push_back('-');
+        text.push_back('-');
         break;
     case GIT_DIFF_LINE_FILE_HDR:
     case GIT_DIFF_LINE_HUNK_HDR:
@@ -73,19 +70,40 @@ int collect_line(const git_diff_delta* delta, const git_diff_hunk* /*hunk*/,
     case GIT_DIFF_LINE_DEL_EOFNL:
         break;
     default:
-        text->push_back(' ');
+        text.push_back(' ');
         break;
     }
-    if (line->content && line->content_len > 0) {
-        const std::string_view content(line->content, line->content_len);
+    if (line.content && line.content_len > 0) {
+        const std::string_view content(line.content, line.content_len);
         // Content that is not valid UTF-8 is shown as an empty line: its prefix and its line
         // feed stay, so that it does not run into the next line and shift every later number.
         if (is_ascii(content) || is_valid_utf8(content))
-            text->append(content);
+            text.append(content);
         else if (content.back() == '\n')
-            text->push_back('\n');
+            text.push_back('\n');
     }
+}
+
+int collect_line(const git_diff_delta* delta, const git_diff_hunk* /*hunk*/,
+                 const git_diff_line* line, void* payload) {
+    auto& collector = *static_cast<Collector*>(payload);
+    if (std::string* text = collector.text_for(delta); text && line)
+        append_line(*text, *line);
     return 0;
+}
+
+// The hunks of a plain patch, whose header is printed by its maker.
+int collect_hunk_line(const git_diff_delta* /*delta*/, const git_diff_hunk* /*hunk*/,
+                      const git_diff_line* line, void* payload) {
+    if (line && line->origin != GIT_DIFF_LINE_FILE_HDR)
+        append_line(*static_cast<std::string*>(payload), *line);
+    return 0;
+}
+
+void print_plain(const git_diff_delta* delta, const PlainPatch& patch, Collector& collector) {
+    std::string& text = collector.texts[to_utf8_lossy(raw_path_of(delta))];
+    text += patch.header;
+    (void)git_patch_print(patch.hunks.get(), collect_hunk_line, &text);
 }
 
 // First entry per path, in list order; `more` is consulted only for paths `first` lacks.
@@ -98,24 +116,32 @@ void index_entries(EntryIndex& index, std::vector<ChangeEntry>& entries) {
 
 } // namespace
 
-PatchTexts print_patches(git_diff* diff, git_diff* printed_elsewhere) {
+PatchTexts print_patches(git_diff* diff, git_diff* printed_elsewhere, PlainPatchPrinter* plain) {
     if (!diff)
         return {};
     Collector collector;
     const size_t delta_count = git_diff_num_deltas(diff);
     collector.texts.reserve(delta_count);
     // A failing print keeps what was printed before it.
-    if (!printed_elsewhere) {
+    if (!printed_elsewhere && !plain) {
         (void)git_diff_print(diff, GIT_DIFF_FORMAT_PATCH, collect_line, &collector);
         return std::move(collector.texts);
     }
     std::unordered_set<std::string_view> elsewhere;
-    for (size_t i = 0; i < git_diff_num_deltas(printed_elsewhere); ++i)
+    for (size_t i = 0; printed_elsewhere && i < git_diff_num_deltas(printed_elsewhere); ++i)
         elsewhere.insert(raw_path_of(git_diff_get_delta(printed_elsewhere, i)));
     for (size_t i = 0; i < delta_count; ++i) {
+        const git_diff_delta* delta = git_diff_get_delta(diff, i);
+        if (elsewhere.contains(raw_path_of(delta)))
+            continue;
+        if (plain) {
+            if (const std::optional<PlainPatch> patch = plain->patch_of(*delta)) {
+                print_plain(delta, *patch, collector);
+                continue;
+            }
+        }
         git_patch* raw = nullptr;
-        if (elsewhere.contains(raw_path_of(git_diff_get_delta(diff, i))) ||
-            git_patch_from_diff(&raw, diff, i) != 0 || !raw)
+        if (git_patch_from_diff(&raw, diff, i) != 0 || !raw)
             continue;
         const PatchPtr patch(raw);
         (void)git_patch_print(patch.get(), collect_line, &collector);
