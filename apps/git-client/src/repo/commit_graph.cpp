@@ -66,7 +66,7 @@ namespace {
 using Layer = CommitGraph::Layer;
 
 // The chunk table, the required chunks' sizes, the fan-out and the overflow references.
-bool parse_layer(Layer& layer) {
+bool parse_layer(Layer& layer, ChecksumRecord* record) {
     const uint8_t* const data = layer.file.data();
     const size_t size = layer.file.size();
     if (size < header_size + table_entry_size + hash_size || std::memcmp(data, "CGPH", 4) != 0 ||
@@ -142,16 +142,23 @@ bool parse_layer(Layer& layer) {
     layer.fanout = fanout.data;
     layer.ids = ids.data;
     layer.commit_data = commit_data.data;
+    const std::span<const uint8_t> checksum(layer.checksum(), hash_size);
+    if (record && record->contains(layer.file.status(), checksum))
+        return true;
     const auto sum = layer.file.digest_of_first(body_end);
-    return sum && std::memcmp(sum->data(), layer.checksum(), hash_size) == 0;
+    if (!sum || std::memcmp(sum->data(), checksum.data(), hash_size) != 0)
+        return false;
+    if (record)
+        record->remember(layer.file.status(), checksum);
+    return true;
 }
 
-std::unique_ptr<Layer> open_layer(const std::filesystem::path& path) {
+std::unique_ptr<Layer> open_layer(const std::filesystem::path& path, ChecksumRecord* record) {
     auto mapped = MappedFile::open(path);
     if (!mapped)
         return nullptr;
     auto layer = std::make_unique<Layer>(std::move(*mapped));
-    return parse_layer(*layer) ? std::move(layer) : nullptr;
+    return parse_layer(*layer, record) ? std::move(layer) : nullptr;
 }
 
 std::string hex_of(const uint8_t* raw) {
@@ -164,13 +171,14 @@ std::string hex_of(const uint8_t* raw) {
 
 // The chain file lists the layers' checksums, the base first; each layer names all the layers
 // below it in its BASE chunk and is stored under its own checksum.
-std::vector<std::unique_ptr<Layer>> open_chain(const std::filesystem::path& directory) {
+std::vector<std::unique_ptr<Layer>> open_chain(const std::filesystem::path& directory,
+                                               ChecksumRecord* record) {
     std::vector<std::unique_ptr<Layer>> layers;
     std::ifstream chain(directory / "commit-graph-chain");
     for (std::string line; std::getline(chain, line);) {
         if (line.size() != GIT_OID_HEXSZ)
             break;
-        auto layer = open_layer(directory / ("graph-" + line + ".graph"));
+        auto layer = open_layer(directory / ("graph-" + line + ".graph"), record);
         if (!layer || hex_of(layer->checksum()) != line || layer->base_layers != layers.size())
             break;
         bool bases_match = true;
@@ -190,13 +198,14 @@ CommitGraph::CommitGraph(CommitGraph&&) noexcept = default;
 CommitGraph& CommitGraph::operator=(CommitGraph&&) noexcept = default;
 CommitGraph::~CommitGraph() = default;
 
-std::optional<CommitGraph> CommitGraph::open(const std::filesystem::path& objects_dir) {
+std::optional<CommitGraph> CommitGraph::open(const std::filesystem::path& objects_dir,
+                                             ChecksumRecord* record) {
     CommitGraph graph;
-    if (auto single = open_layer(objects_dir / "info" / "commit-graph");
+    if (auto single = open_layer(objects_dir / "info" / "commit-graph", record);
         single && single->base_layers == 0)
         graph.layers_.push_back(std::move(single));
     else
-        graph.layers_ = open_chain(objects_dir / "info" / "commit-graphs");
+        graph.layers_ = open_chain(objects_dir / "info" / "commit-graphs", record);
     if (graph.layers_.empty())
         return std::nullopt;
 

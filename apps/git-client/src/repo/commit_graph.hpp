@@ -2,6 +2,8 @@
 // file carrying the generation-data chunks that git writes by default.
 #pragma once
 
+#include "repo/checksum_record.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <git2.h>
@@ -18,8 +20,10 @@ class CommitGraph {
 
     // objects/info/commit-graph, else the chain under objects/info/commit-graphs/ (its lowest
     // layers up to the first one that fails a check). Absent when neither gives a usable layer:
-    // a missing file, a wrong checksum, another version or hash, malformed chunks.
-    [[nodiscard]] static std::optional<CommitGraph> open(const std::filesystem::path& objects_dir);
+    // a missing file, a wrong checksum, another version or hash, malformed chunks. A layer that
+    // `record` remembers is not hashed again; one verified now is remembered in it.
+    [[nodiscard]] static std::optional<CommitGraph> open(const std::filesystem::path& objects_dir,
+                                                         ChecksumRecord* record = nullptr);
 
     CommitGraph(CommitGraph&&) noexcept;
     CommitGraph& operator=(CommitGraph&&) noexcept;

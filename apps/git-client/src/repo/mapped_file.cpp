@@ -21,12 +21,12 @@ std::optional<MappedFile> MappedFile::open(const std::filesystem::path& path) {
         ::close(fd);
         return std::nullopt;
     }
-    return MappedFile(fd, static_cast<const uint8_t*>(data), static_cast<size_t>(info.st_size));
+    return MappedFile(fd, static_cast<const uint8_t*>(data), info);
 }
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)) {}
+      size_(std::exchange(other.size_, 0)), status_(other.status_) {}
 
 MappedFile::~MappedFile() {
     if (data_)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
 
 namespace git_client {
 
@@ -23,16 +24,20 @@ class MappedFile {
 
     [[nodiscard]] const uint8_t* data() const { return data_; }
     [[nodiscard]] size_t size() const { return size_; }
+    // The file's status when it was opened.
+    [[nodiscard]] const struct stat& status() const { return status_; }
 
     // SHA-1 of the first `length` bytes, read through the descriptor: hashing through the
     // mapping would make the whole file resident for as long as it is open.
     [[nodiscard]] std::optional<Sha1Digest> digest_of_first(size_t length) const;
 
   private:
-    MappedFile(int fd, const uint8_t* data, size_t size) : fd_(fd), data_(data), size_(size) {}
+    MappedFile(int fd, const uint8_t* data, const struct stat& status)
+        : fd_(fd), data_(data), size_(static_cast<size_t>(status.st_size)), status_(status) {}
     int fd_;
     const uint8_t* data_;
     size_t size_;
+    struct stat status_;
 };
 
 } // namespace git_client

@@ -4,6 +4,7 @@
 
 #include "core/git_handles.hpp"
 #include "core/text.hpp"
+#include "repo/background_release.hpp"
 #include "repo/snapshot_steps.hpp"
 
 #include <chrono>
@@ -100,18 +101,25 @@ int64_t now_utc_seconds() {
 
 std::optional<LoadedRepository> load(const std::string& path, const LoadOptions& options) {
     const GitLibrary library;
-    const RepositoryPtr repo = discover_and_open(path); // 1
+    RepositoryPtr repo = discover_and_open(path); // 1
     if (!repo)
         return std::nullopt;
     git_repository* const r = repo.get();
     const bool reference = options.reference;
 
-    // The commit-graph is opened, and its checksum verified, on the other core while this one
-    // scans the working tree: on a long history that costs as much as the scan.
+    // The commit-graph is opened, and its checksum verified unless an earlier load verified the
+    // same file, on the other core while this one scans the working tree: on a long history
+    // hashing it costs a fifth of the load.
     std::future<std::optional<CommitGraph>> graph;
     if (const auto directory = reference ? std::nullopt : commit_graph_directory(r))
-        graph =
-            std::async(std::launch::async, [directory] { return CommitGraph::open(*directory); });
+        graph = std::async(std::launch::async, [directory] {
+            std::optional<ChecksumRecord> verified = ChecksumRecord::in_user_cache();
+            std::optional<CommitGraph> opened =
+                CommitGraph::open(*directory, verified ? &*verified : nullptr);
+            if (verified)
+                verified->save();
+            return opened;
+        });
 
     LoadedRepository loaded; // 2: from the empty snapshot
     RepoSnapshot& snapshot = loaded.snapshot;
@@ -120,7 +128,7 @@ std::optional<LoadedRepository> load(const std::string& path, const LoadOptions&
     snapshot.head = head_label(r);                      // 4
     read_changes(r, snapshot, loaded.diffs, reference); // 5, 6
     const LabelMap labels = read_labels(r, reference);  // 7
-    const std::optional<CommitGraph> opened_graph = graph.valid() ? graph.get() : std::nullopt;
+    std::optional<CommitGraph> opened_graph = graph.valid() ? graph.get() : std::nullopt;
     snapshot.history =
         read_history(r, labels, now_utc_seconds(), opened_graph ? &*opened_graph : nullptr); // 8
     snapshot.branches = read_branches(r, snapshot.head);                                     // 9
@@ -128,6 +136,10 @@ std::optional<LoadedRepository> load(const std::string& path, const LoadOptions&
     snapshot.stashes = read_stashes(r);                                                      // 11
     snapshot.remotes = read_remotes(r);                                                      // 12
     snapshot.graph_width = compute_graph(snapshot.history).width;                            // 13
+    release_in_background([repo = std::move(repo), graph = std::move(opened_graph)]() mutable {
+        graph.reset();
+        repo.reset();
+    });
     return loaded;
 }
 

@@ -1,6 +1,7 @@
 // The commit-graph reader: its checksum, and graph files it must refuse or not trust. Whatever
 // the file holds, the loaded snapshot is the one libgit2's walk gives.
 #include "core/git_handles.hpp"
+#include "repo/checksum_record.hpp"
 #include "repo/commit_graph.hpp"
 #include "repo/history_walk.hpp"
 #include "repo/sha1.hpp"
@@ -58,11 +59,15 @@ Bytes read_bytes(const std::filesystem::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+void write_bytes_new(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 void write_bytes(const std::filesystem::path& path, const Bytes& bytes) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    write_bytes_new(path, bytes);
 }
 
 // A new trailing checksum, so that only the change under test is wrong.
@@ -204,6 +209,60 @@ TEST(CommitGraph, ChainKeepsItsSoundLayers) {
     EXPECT_EQ(base_only->layer_count(), 1u);
     EXPECT_LT(base_only->size(), sound->size());
     testing::expect_same_as_reference(repo);
+}
+
+struct stat status_of(const std::filesystem::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0);
+    return status;
+}
+
+// A graph verified once is not hashed again while it is the same file; a file replaced, as git
+// replaces it, or one changed just before it was verified, is verified again.
+TEST(ChecksumRecord, RemembersVerifiedFilesByTheirIdentity) {
+    const TestRepo repo("record");
+    testing::import_tangled_history(repo, 50);
+    repo.git({"commit-graph", "write", "--reachable"});
+    const auto objects = repo.path() / ".git" / "objects";
+    const auto record_file = repo.path() / "record" / "verified";
+    const Bytes bytes = read_bytes(graph_file(repo));
+    const std::span<const uint8_t> checksum(bytes.data() + bytes.size() - 20, 20);
+
+    {
+        ChecksumRecord fresh(record_file); // the graph was written just now: not remembered
+        ASSERT_TRUE(CommitGraph::open(objects, &fresh));
+        fresh.save();
+        EXPECT_FALSE(std::filesystem::exists(record_file));
+    }
+    {
+        ChecksumRecord settled(record_file, std::chrono::nanoseconds(0));
+        ASSERT_TRUE(CommitGraph::open(objects, &settled));
+        settled.save();
+    }
+    const ChecksumRecord reread(record_file);
+    EXPECT_TRUE(reread.contains(status_of(graph_file(repo)), checksum));
+
+    // Damaged and put in place by a rename, as git writes the file: another inode.
+    Bytes damaged = bytes;
+    damaged[damaged.size() / 2] ^= 0x40;
+    const auto aside = graph_file(repo).string() + ".new";
+    write_bytes_new(aside, damaged);
+    std::filesystem::rename(aside, graph_file(repo));
+    EXPECT_FALSE(reread.contains(status_of(graph_file(repo)), checksum));
+    ChecksumRecord again(record_file, std::chrono::nanoseconds(0));
+    EXPECT_FALSE(CommitGraph::open(objects, &again));
+}
+
+TEST(ChecksumRecord, UnreadableRecordIsEmpty) {
+    const TestRepo repo("record-garbage");
+    repo.write("record", std::string("\0garbage\nnot a key\n", 20));
+    repo.commit_file("a.txt", "a\n", "a");
+    repo.git({"commit-graph", "write", "--reachable"});
+    ChecksumRecord record(repo.path() / "record", std::chrono::nanoseconds(0));
+    const Bytes bytes = read_bytes(graph_file(repo));
+    EXPECT_FALSE(record.contains(status_of(graph_file(repo)),
+                                 std::span<const uint8_t>(bytes.data() + bytes.size() - 20, 20)));
+    EXPECT_TRUE(CommitGraph::open(repo.path() / ".git" / "objects", &record));
 }
 
 } // namespace
