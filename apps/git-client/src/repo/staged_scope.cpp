@@ -44,12 +44,15 @@ class ScopeBuilder {
                 paths_.push_back(prefix + directory);
                 continue;
             }
+            // A directory whose cached tree is HEAD's is left unread.
+            const CacheTreeNode* child = node ? node->child(directory) : nullptr;
+            if (child && child->id && git_oid_equal(&*child->id, git_tree_entry_id(entry)))
+                continue;
             git_tree* raw = nullptr;
             if (git_tree_lookup(&raw, repo_, git_tree_entry_id(entry)) != 0)
                 return false;
             const TreePtr subtree(raw);
-            if (!visit(node ? node->child(directory) : nullptr, subtree.get(),
-                       prefix + directory + '/'))
+            if (!visit(child, subtree.get(), prefix + directory + '/'))
                 return false;
         }
         return true;
