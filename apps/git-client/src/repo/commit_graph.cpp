@@ -1,13 +1,15 @@
 // Layout (all numbers big-endian): an 8-byte header "CGPH", version 1, hash version 1 (SHA-1),
 // chunk count, base-layer count; a table of (chunk id, offset) pairs ending with id 0; the chunks;
 // a trailing SHA-1 of everything before it. Every layer is checked once, when it is opened;
-// lookups then trust the offsets and sizes checked here.
+// lookups then trust the offsets and sizes checked here. A read that fails later (a file cut
+// short since) gives zeros, which the walk's comparison with the commit objects refuses.
 #include "repo/commit_graph.hpp"
 
-#include "repo/mapped_file.hpp"
+#include "repo/file_reader.hpp"
 #include "repo/sha1.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -37,27 +39,35 @@ uint64_t be64(const uint8_t* p) {
 }
 
 struct Chunk {
-    const uint8_t* data = nullptr;
+    size_t offset = 0;
     size_t size = 0;
+    [[nodiscard]] bool present() const { return size > 0; }
 };
 
 } // namespace
 
 struct CommitGraph::Layer {
-    explicit Layer(MappedFile mapped) : file(std::move(mapped)) {}
+    explicit Layer(FileReader reader) : file(std::move(reader)) {}
 
-    MappedFile file;
+    FileReader file;
     uint32_t base = 0;  // global position of this layer's first commit
     uint32_t count = 0; // commits in this layer
     uint8_t base_layers = 0;
-    const uint8_t* fanout = nullptr;
-    const uint8_t* ids = nullptr;
-    const uint8_t* commit_data = nullptr;
-    Chunk extra_edges, generation_data, generation_overflow, base_list;
+    std::array<uint32_t, 256> fanout{};
+    Chunk ids, commit_data, extra_edges, generation_data, generation_overflow, base_list;
+    Sha1Digest checksum{};
 
-    [[nodiscard]] const uint8_t* checksum() const { return file.data() + file.size() - hash_size; }
-    [[nodiscard]] const uint8_t* row(uint32_t position) const {
-        return commit_data + size_t(position - base) * commit_data_size;
+    template <size_t N> [[nodiscard]] std::array<uint8_t, N> bytes_at(size_t offset) const {
+        std::array<uint8_t, N> bytes{};
+        (void)file.read(offset, bytes);
+        return bytes;
+    }
+    [[nodiscard]] std::array<uint8_t, hash_size> id(uint32_t local) const {
+        return bytes_at<hash_size>(ids.offset + size_t(local) * hash_size);
+    }
+    [[nodiscard]] std::array<uint8_t, commit_data_size> row(uint32_t position) const {
+        return bytes_at<commit_data_size>(commit_data.offset +
+                                          size_t(position - base) * commit_data_size);
     }
 };
 
@@ -65,37 +75,60 @@ namespace {
 
 using Layer = CommitGraph::Layer;
 
+// One generation per commit, each overflow reference within the overflow chunk.
+bool generation_data_sound(const Layer& layer) {
+    if (layer.generation_data.size != size_t(layer.count) * 4)
+        return false;
+    const size_t overflow_count = layer.generation_overflow.size / 8;
+    std::vector<uint8_t> block(64 * 1024);
+    for (size_t done = 0; done < layer.generation_data.size;) {
+        const std::span<uint8_t> piece(block.data(),
+                                       std::min(block.size(), layer.generation_data.size - done));
+        if (!layer.file.read(layer.generation_data.offset + done, piece))
+            return false;
+        for (size_t at = 0; at < piece.size(); at += 4) {
+            const uint32_t value = be32(piece.data() + at);
+            if ((value & high_bit) && (value & ~high_bit) >= overflow_count)
+                return false;
+        }
+        done += piece.size();
+    }
+    return true;
+}
+
 // The chunk table, the required chunks' sizes, the fan-out and the overflow references.
 bool parse_layer(Layer& layer, ChecksumRecord* record) {
-    const uint8_t* const data = layer.file.data();
     const size_t size = layer.file.size();
-    if (size < header_size + table_entry_size + hash_size || std::memcmp(data, "CGPH", 4) != 0 ||
-        data[4] != 1 || data[5] != 1)
+    std::array<uint8_t, header_size> header{};
+    if (size < header_size + table_entry_size + hash_size || !layer.file.read(0, header) ||
+        std::memcmp(header.data(), "CGPH", 4) != 0 || header[4] != 1 || header[5] != 1)
         return false;
-    const size_t chunks = data[6];
-    layer.base_layers = data[7];
+    const size_t chunks = header[6];
+    layer.base_layers = header[7];
     const size_t table_end = header_size + (chunks + 1) * table_entry_size;
     const size_t body_end = size - hash_size;
-    if (table_end > body_end)
+    std::vector<uint8_t> table(table_end - header_size);
+    if (table_end > body_end || !layer.file.read(header_size, table) ||
+        !layer.file.read(body_end, layer.checksum))
         return false;
 
-    Chunk fanout, ids, commit_data;
+    Chunk fanout;
     for (size_t i = 0; i < chunks; ++i) {
-        const uint8_t* entry = data + header_size + i * table_entry_size;
+        const uint8_t* entry = table.data() + i * table_entry_size;
         const uint64_t start = be64(entry + 4);
         const uint64_t end = be64(entry + 4 + table_entry_size);
         if (start < table_end || end < start || end > body_end)
             return false;
-        const Chunk chunk{data + start, size_t(end - start)};
+        const Chunk chunk{size_t(start), size_t(end - start)};
         switch (be32(entry)) {
         case chunk_id("OIDF"):
             fanout = chunk;
             break;
         case chunk_id("OIDL"):
-            ids = chunk;
+            layer.ids = chunk;
             break;
         case chunk_id("CDAT"):
-            commit_data = chunk;
+            layer.commit_data = chunk;
             break;
         case chunk_id("EDGE"):
             layer.extra_edges = chunk;
@@ -113,57 +146,46 @@ bool parse_layer(Layer& layer, ChecksumRecord* record) {
             break;
         }
     }
-    if (be32(data + header_size + chunks * table_entry_size) != 0 || fanout.size != 256 * 4)
+    if (be32(table.data() + chunks * table_entry_size) != 0 || fanout.size != 256 * 4)
         return false;
 
+    const auto fanout_bytes = layer.bytes_at<256 * 4>(fanout.offset);
     uint32_t previous = 0;
     for (size_t i = 0; i < 256; ++i) {
-        const uint32_t value = be32(fanout.data + 4 * i);
+        const uint32_t value = be32(fanout_bytes.data() + 4 * i);
         if (value < previous)
             return false;
-        previous = value;
+        layer.fanout[i] = previous = value;
     }
     layer.count = previous;
-    if (ids.size != size_t(layer.count) * hash_size ||
-        commit_data.size != size_t(layer.count) * commit_data_size ||
+    if (layer.ids.size != size_t(layer.count) * hash_size ||
+        layer.commit_data.size != size_t(layer.count) * commit_data_size ||
         layer.base_list.size != size_t(layer.base_layers) * hash_size ||
         layer.extra_edges.size % 4 != 0 || layer.generation_overflow.size % 8 != 0)
         return false;
-    if (layer.generation_data.data) {
-        if (layer.generation_data.size != size_t(layer.count) * 4)
-            return false;
-        const size_t overflow_count = layer.generation_overflow.size / 8;
-        for (uint32_t i = 0; i < layer.count; ++i) {
-            const uint32_t value = be32(layer.generation_data.data + 4 * size_t(i));
-            if ((value & high_bit) && (value & ~high_bit) >= overflow_count)
-                return false;
-        }
-    }
-    layer.fanout = fanout.data;
-    layer.ids = ids.data;
-    layer.commit_data = commit_data.data;
-    const std::span<const uint8_t> checksum(layer.checksum(), hash_size);
-    if (record && record->contains(layer.file.status(), checksum))
+    if (layer.generation_data.present() && !generation_data_sound(layer))
+        return false;
+    if (record && record->contains(layer.file.status(), layer.checksum))
         return true;
     const auto sum = layer.file.digest_of_first(body_end);
-    if (!sum || std::memcmp(sum->data(), checksum.data(), hash_size) != 0)
+    if (!sum || *sum != layer.checksum)
         return false;
     if (record)
-        record->remember(layer.file.status(), checksum);
+        record->remember(layer.file.status(), layer.checksum);
     return true;
 }
 
 std::unique_ptr<Layer> open_layer(const std::filesystem::path& path, ChecksumRecord* record) {
-    auto mapped = MappedFile::open(path);
-    if (!mapped)
+    auto reader = FileReader::open(path);
+    if (!reader)
         return nullptr;
-    auto layer = std::make_unique<Layer>(std::move(*mapped));
+    auto layer = std::make_unique<Layer>(std::move(*reader));
     return parse_layer(*layer, record) ? std::move(layer) : nullptr;
 }
 
-std::string hex_of(const uint8_t* raw) {
+std::string hex_of(const Sha1Digest& raw) {
     git_oid id;
-    std::memcpy(id.id, raw, hash_size);
+    std::memcpy(id.id, raw.data(), hash_size);
     char hex[GIT_OID_HEXSZ + 1] = {};
     git_oid_tostr(hex, sizeof hex, &id);
     return hex;
@@ -179,12 +201,12 @@ std::vector<std::unique_ptr<Layer>> open_chain(const std::filesystem::path& dire
         if (line.size() != GIT_OID_HEXSZ)
             break;
         auto layer = open_layer(directory / ("graph-" + line + ".graph"), record);
-        if (!layer || hex_of(layer->checksum()) != line || layer->base_layers != layers.size())
+        if (!layer || hex_of(layer->checksum) != line || layer->base_layers != layers.size())
             break;
         bool bases_match = true;
         for (size_t i = 0; i < layers.size() && bases_match; ++i)
-            bases_match = std::memcmp(layer->base_list.data + i * hash_size, layers[i]->checksum(),
-                                      hash_size) == 0;
+            bases_match = layer->bytes_at<hash_size>(layer->base_list.offset + i * hash_size) ==
+                          layers[i]->checksum;
         if (!bases_match)
             break;
         layers.push_back(std::move(layer));
@@ -214,7 +236,7 @@ std::optional<CommitGraph> CommitGraph::open(const std::filesystem::path& object
     for (const auto& layer : graph.layers_) {
         layer->base = static_cast<uint32_t>(total);
         total += layer->count;
-        graph.corrected_dates_ = graph.corrected_dates_ && layer->generation_data.data;
+        graph.corrected_dates_ = graph.corrected_dates_ && layer->generation_data.present();
     }
     if (total >= no_parent) // positions must stay below the "no parent" marker
         return std::nullopt;
@@ -225,12 +247,11 @@ std::optional<CommitGraph> CommitGraph::open(const std::filesystem::path& object
 std::optional<uint32_t> CommitGraph::position_of(const git_oid& id) const {
     const uint8_t first = id.id[0];
     for (const auto& layer : layers_) {
-        uint32_t low = first == 0 ? 0 : be32(layer->fanout + 4 * (first - 1));
-        uint32_t high = be32(layer->fanout + 4 * first);
+        uint32_t low = first == 0 ? 0 : layer->fanout[first - 1];
+        uint32_t high = layer->fanout[first];
         while (low < high) {
             const uint32_t middle = low + (high - low) / 2;
-            const int order =
-                std::memcmp(layer->ids + size_t(middle) * hash_size, id.id, hash_size);
+            const int order = std::memcmp(layer->id(middle).data(), id.id, hash_size);
             if (order == 0)
                 return layer->base + middle;
             if (order < 0)
@@ -252,16 +273,16 @@ const CommitGraph::Layer& CommitGraph::layer_of(uint32_t position) const {
 git_oid CommitGraph::id_at(uint32_t position) const {
     const Layer& layer = layer_of(position);
     git_oid id;
-    std::memcpy(id.id, layer.ids + size_t(position - layer.base) * hash_size, hash_size);
+    std::memcpy(id.id, layer.id(position - layer.base).data(), hash_size);
     return id;
 }
 
 bool CommitGraph::parents(uint32_t position, std::vector<uint32_t>& out) const {
     out.clear();
     const Layer& layer = layer_of(position);
-    const uint8_t* row = layer.row(position);
-    const uint32_t first = be32(row + hash_size);
-    const uint32_t second = be32(row + hash_size + 4);
+    const auto row = layer.row(position);
+    const uint32_t first = be32(row.data() + hash_size);
+    const uint32_t second = be32(row.data() + hash_size + 4);
     if (first == no_parent)
         return second == no_parent;
     out.push_back(first);
@@ -270,7 +291,7 @@ bool CommitGraph::parents(uint32_t position, std::vector<uint32_t>& out) const {
         for (size_t i = second & ~high_bit;; ++i) {
             if (i >= edges)
                 return false;
-            const uint32_t value = be32(layer.extra_edges.data + 4 * i);
+            const uint32_t value = be32(layer.bytes_at<4>(layer.extra_edges.offset + 4 * i).data());
             out.push_back(value & ~high_bit);
             if (value & high_bit)
                 break;
@@ -282,19 +303,23 @@ bool CommitGraph::parents(uint32_t position, std::vector<uint32_t>& out) const {
 }
 
 int64_t CommitGraph::commit_time(uint32_t position) const {
-    const uint8_t* row = layer_of(position).row(position);
-    return static_cast<int64_t>((uint64_t(be32(row + hash_size + 8) & 3) << 32) |
-                                be32(row + hash_size + 12));
+    const auto row = layer_of(position).row(position);
+    return static_cast<int64_t>((uint64_t(be32(row.data() + hash_size + 8) & 3) << 32) |
+                                be32(row.data() + hash_size + 12));
 }
 
 uint64_t CommitGraph::generation(uint32_t position) const {
     const Layer& layer = layer_of(position);
     if (!corrected_dates_)
-        return be32(layer.row(position) + hash_size + 8) >> 2;
-    const uint32_t offset = be32(layer.generation_data.data + 4 * size_t(position - layer.base));
-    const uint64_t corrected_offset =
-        (offset & high_bit) ? be64(layer.generation_overflow.data + 8 * size_t(offset & ~high_bit))
-                            : offset;
+        return be32(layer.row(position).data() + hash_size + 8) >> 2;
+    const uint32_t offset = be32(
+        layer.bytes_at<4>(layer.generation_data.offset + 4 * size_t(position - layer.base)).data());
+    const uint64_t corrected_offset = (offset & high_bit)
+                                          ? be64(layer
+                                                     .bytes_at<8>(layer.generation_overflow.offset +
+                                                                  8 * size_t(offset & ~high_bit))
+                                                     .data())
+                                          : offset;
     return static_cast<uint64_t>(commit_time(position)) + corrected_offset;
 }
 

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace git_client {
 
@@ -17,36 +16,18 @@ std::optional<MappedFile> MappedFile::open(const std::filesystem::path& path) {
     void* data = MAP_FAILED;
     if (fstat(fd, &info) == 0 && info.st_size > 0)
         data = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (data == MAP_FAILED) {
-        ::close(fd);
+    ::close(fd); // the mapping keeps the file
+    if (data == MAP_FAILED)
         return std::nullopt;
-    }
-    return MappedFile(fd, static_cast<const uint8_t*>(data), info);
+    return MappedFile(static_cast<const uint8_t*>(data), static_cast<size_t>(info.st_size));
 }
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)), status_(other.status_) {}
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
 
 MappedFile::~MappedFile() {
     if (data_)
         munmap(const_cast<uint8_t*>(data_), size_);
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-std::optional<Sha1Digest> MappedFile::digest_of_first(size_t length) const {
-    Sha1 hasher;
-    std::vector<uint8_t> buffer(256 * 1024);
-    for (size_t done = 0; done < length;) {
-        const ssize_t got =
-            pread(fd_, buffer.data(), std::min(buffer.size(), length - done), off_t(done));
-        if (got <= 0)
-            return std::nullopt;
-        hasher.update({buffer.data(), size_t(got)});
-        done += size_t(got);
-    }
-    return hasher.finish();
 }
 
 } // namespace git_client
