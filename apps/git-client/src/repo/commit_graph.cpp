@@ -214,6 +214,60 @@ std::vector<std::unique_ptr<Layer>> open_chain(const std::filesystem::path& dire
     return layers;
 }
 
+// The place of `id` among a layer's sorted ids. Ids are spread evenly, so a window of them read
+// around the place their value predicts nearly always holds it: one or two reads per lookup
+// instead of a read per step of a binary search.
+std::optional<uint32_t> find_in(const Layer& layer, const git_oid& id) {
+    constexpr uint32_t window = 64;
+    const uint8_t first = id.id[0];
+    uint32_t low = first == 0 ? 0 : layer.fanout[first - 1];
+    uint32_t high = layer.fanout[first];
+    // The ids' bytes after the first (which the fan-out has used), as numbers to interpolate on.
+    const auto key_of = [](const uint8_t* raw) { return be64(raw + 1); };
+    const uint64_t key = key_of(id.id);
+    uint64_t low_key = 0;
+    uint64_t high_key = UINT64_MAX;
+    std::array<uint8_t, window * hash_size> block{};
+    while (low < high) {
+        uint32_t start = low;
+        uint32_t count = high - low;
+        if (count > window) {
+            const double span = double(high_key - low_key) + 1.0;
+            const double fraction = key <= low_key ? 0.0 : double(key - low_key) / span;
+            const auto guess = low + static_cast<uint32_t>(fraction * count);
+            start = std::clamp(guess > window / 2 ? guess - window / 2 : 0, low, high - window);
+            count = window;
+        }
+        const std::span<uint8_t> ids(block.data(), size_t(count) * hash_size);
+        if (!layer.file.read(layer.ids.offset + size_t(start) * hash_size, ids))
+            return std::nullopt;
+        const uint8_t* last = ids.data() + ids.size() - hash_size;
+        if (std::memcmp(id.id, ids.data(), hash_size) < 0) {
+            high = start;
+            high_key = key_of(ids.data());
+            continue;
+        }
+        if (std::memcmp(id.id, last, hash_size) > 0) {
+            low = start + count;
+            low_key = key_of(last);
+            continue;
+        }
+        for (uint32_t lo = 0, hi = count; lo < hi;) {
+            const uint32_t middle = lo + (hi - lo) / 2;
+            const int order =
+                std::memcmp(ids.data() + size_t(middle) * hash_size, id.id, hash_size);
+            if (order == 0)
+                return start + middle;
+            if (order < 0)
+                lo = middle + 1;
+            else
+                hi = middle;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 CommitGraph::CommitGraph(CommitGraph&&) noexcept = default;
@@ -245,21 +299,9 @@ std::optional<CommitGraph> CommitGraph::open(const std::filesystem::path& object
 }
 
 std::optional<uint32_t> CommitGraph::position_of(const git_oid& id) const {
-    const uint8_t first = id.id[0];
-    for (const auto& layer : layers_) {
-        uint32_t low = first == 0 ? 0 : layer->fanout[first - 1];
-        uint32_t high = layer->fanout[first];
-        while (low < high) {
-            const uint32_t middle = low + (high - low) / 2;
-            const int order = std::memcmp(layer->id(middle).data(), id.id, hash_size);
-            if (order == 0)
-                return layer->base + middle;
-            if (order < 0)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-    }
+    for (const auto& layer : layers_)
+        if (const auto local = find_in(*layer, id))
+            return layer->base + *local;
     return std::nullopt;
 }
 

@@ -127,15 +127,15 @@ std::optional<LoadedRepository> load(const std::string& path, const LoadOptions&
     read_identity(r, snapshot);                         // 3
     snapshot.head = head_label(r);                      // 4
     read_changes(r, snapshot, loaded.diffs, reference); // 5, 6
-    const LabelMap labels = read_labels(r, reference);  // 7
     std::optional<CommitGraph> opened_graph = graph.valid() ? graph.get() : std::nullopt;
-    snapshot.history =
-        read_history(r, labels, now_utc_seconds(), opened_graph ? &*opened_graph : nullptr); // 8
-    snapshot.branches = read_branches(r, snapshot.head);                                     // 9
-    snapshot.tags = read_tags(r, reference);                                                 // 10
-    snapshot.stashes = read_stashes(r);                                                      // 11
-    snapshot.remotes = read_remotes(r);                                                      // 12
-    snapshot.graph_width = compute_graph(snapshot.history).width;                            // 13
+    const CommitGraph* const commits = opened_graph ? &*opened_graph : nullptr;
+    const LabelMap labels = read_labels(r, reference, commits);             // 7
+    snapshot.history = read_history(r, labels, now_utc_seconds(), commits); // 8
+    snapshot.branches = read_branches(r, snapshot.head);                    // 9
+    snapshot.tags = read_tags(r, reference, commits);                       // 10
+    snapshot.stashes = read_stashes(r);                                     // 11
+    snapshot.remotes = read_remotes(r);                                     // 12
+    snapshot.graph_width = compute_graph(snapshot.history).width;           // 13
     release_in_background([repo = std::move(repo), graph = std::move(opened_graph)]() mutable {
         graph.reset();
         repo.reset();

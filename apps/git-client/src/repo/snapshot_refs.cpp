@@ -31,24 +31,33 @@ std::optional<git_object_t> object_type(git_odb* odb, const git_oid& id) {
 // Where a label is filed: the reference's direct target, except that a tag is filed under the
 // commit it peels to, so that an annotated tag shows on its commit's history row. A tag that
 // does not peel to a commit stays under its direct target. Object headers and the peeled values
-// of packed-refs answer the common cases without reading any object.
-git_oid label_target(git_odb* odb, const git_reference* ref, const git_oid& direct) {
+// of packed-refs answer the common cases without reading any object, and so does the commit-graph,
+// which holds only commits: a commit is its own peel, and libgit2 peels a packed tag from its
+// peeled value.
+git_oid label_target(git_odb* odb, const CommitGraph* graph, const git_reference* ref,
+                     const git_oid& direct) {
     if (!git_reference_is_tag(ref))
         return direct;
+    const git_oid* peeled = git_reference_target_peel(ref);
+    if (odb && graph) {
+        if (peeled && graph->position_of(*peeled))
+            return *peeled;
+        if (!peeled && graph->position_of(direct))
+            return direct;
+    }
     if (odb) {
         // A commit is its own peel; a tree or a blob never peels to a commit.
         const auto type = object_type(odb, direct);
         if (type == GIT_OBJECT_COMMIT || type == GIT_OBJECT_TREE || type == GIT_OBJECT_BLOB)
             return direct;
-        const git_oid* peeled = git_reference_target_peel(ref);
         if (type == GIT_OBJECT_TAG && peeled && object_type(odb, *peeled) == GIT_OBJECT_COMMIT)
             return *peeled;
     }
     git_object* raw = nullptr;
     if (git_reference_peel(&raw, ref, GIT_OBJECT_COMMIT) != 0)
         return direct;
-    const ObjectPtr peeled(raw);
-    return *git_object_id(peeled.get());
+    const ObjectPtr commit(raw);
+    return *git_object_id(commit.get());
 }
 
 uint32_t truncated(size_t count) {
@@ -163,7 +172,7 @@ int lookup_upstream(git_reference** out, git_repository* repo, git_config* confi
 
 } // namespace
 
-LabelMap read_labels(git_repository* repo, bool reference) {
+LabelMap read_labels(git_repository* repo, bool reference, const CommitGraph* graph) {
     LabelMap labels;
     OdbPtr odb;
     if (git_odb* raw_odb = nullptr; !reference && git_repository_odb(&raw_odb, repo) == 0)
@@ -198,7 +207,7 @@ LabelMap read_labels(git_repository* repo, bool reference) {
         if (!target || !shorthand || !*shorthand || !is_valid_utf8(shorthand) ||
             std::string_view(shorthand) == "HEAD")
             continue;
-        labels[oid_hex(label_target(odb.get(), ref.get(), *target))].push_back(
+        labels[oid_hex(label_target(odb.get(), graph, ref.get(), *target))].push_back(
             {shorthand, label_kind(ref.get())});
     }
     return labels;
@@ -285,10 +294,21 @@ std::vector<TagEntry> read_tags_by_name(git_repository* repo) {
     return tags;
 }
 
+// What a tag reference points at: packed-refs records a peeled value for a tag object only, and
+// the commit-graph holds only commits; otherwise the object's header tells. Absent when the
+// object is missing.
+std::optional<git_object_t> tag_target_type(git_odb* odb, const CommitGraph* graph,
+                                            const git_reference* ref, const git_oid& target) {
+    if (git_reference_target_peel(ref))
+        return GIT_OBJECT_TAG;
+    if (graph && graph->position_of(target))
+        return GIT_OBJECT_COMMIT;
+    return object_type(odb, target);
+}
+
 // The same list from the tag references themselves, in the same order (git_tag_list walks the
-// same iterator). Only annotated tags are read: the object's header tells them apart from
-// lightweight ones.
-std::vector<TagEntry> read_tags_by_iterator(git_repository* repo) {
+// same iterator). Only annotated tags are read.
+std::vector<TagEntry> read_tags_by_iterator(git_repository* repo, const CommitGraph* graph) {
     std::vector<TagEntry> tags;
     git_odb* raw_odb = nullptr;
     if (git_repository_odb(&raw_odb, repo) != 0)
@@ -320,14 +340,17 @@ std::vector<TagEntry> read_tags_by_iterator(git_repository* repo) {
         TagEntry tag;
         tag.name = std::string(name);
         tag.short_id = short_id(oid_hex(*target));
-        const auto type = object_type(odb.get(), *target);
+        auto type = tag_target_type(odb.get(), graph, ref.get(), *target);
         if (type == GIT_OBJECT_TAG) {
             git_tag* raw_tag = nullptr;
             if (git_tag_lookup(&raw_tag, repo, target) == 0) {
                 const TagPtr annotated(raw_tag);
                 tag.message = tag_message(annotated.get());
+            } else {
+                type = object_type(odb.get(), *target); // missing, or not a tag after all
             }
-        } else if (!type) {
+        }
+        if (!type) {
             tag.short_id.clear(); // the object is missing: the name does not resolve
         }
         tags.push_back(std::move(tag));
@@ -337,8 +360,8 @@ std::vector<TagEntry> read_tags_by_iterator(git_repository* repo) {
 
 } // namespace
 
-std::vector<TagEntry> read_tags(git_repository* repo, bool reference) {
-    return reference ? read_tags_by_name(repo) : read_tags_by_iterator(repo);
+std::vector<TagEntry> read_tags(git_repository* repo, bool reference, const CommitGraph* graph) {
+    return reference ? read_tags_by_name(repo) : read_tags_by_iterator(repo, graph);
 }
 
 std::string stash_branch(std::string_view message) {

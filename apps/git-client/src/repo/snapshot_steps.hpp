@@ -87,14 +87,15 @@ void read_changes(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs
 
 // --- snapshot_refs.cpp: steps 7, 9, 10, 11, 12 ---
 
-// The reference load peels every tag by reading its objects; the other load asks object headers
-// and packed-refs' peeled values first.
-[[nodiscard]] LabelMap read_labels(git_repository* repo, bool reference);
+// The reference load peels every tag by reading its objects; the other load asks `graph` (which
+// holds only commits), packed-refs' peeled values and object headers first.
+[[nodiscard]] LabelMap read_labels(git_repository* repo, bool reference, const CommitGraph* graph);
 [[nodiscard]] std::vector<BranchEntry> read_branches(git_repository* repo,
                                                      const std::string& head_label);
-// Through the reference iterator and packed-refs' peeled values; the reference load lists the
-// names and resolves each one.
-[[nodiscard]] std::vector<TagEntry> read_tags(git_repository* repo, bool reference);
+// Through the reference iterator, packed-refs' peeled values and `graph`; the reference load
+// lists the names and resolves each one.
+[[nodiscard]] std::vector<TagEntry> read_tags(git_repository* repo, bool reference,
+                                              const CommitGraph* graph);
 // The branch named by a stash message "WIP on {branch}: ...", else empty.
 [[nodiscard]] std::string stash_branch(std::string_view message);
 [[nodiscard]] std::vector<StashEntry> read_stashes(git_repository* repo);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <random>
 
 namespace git_client {
 namespace {
@@ -263,6 +264,77 @@ TEST(ChecksumRecord, UnreadableRecordIsEmpty) {
     EXPECT_FALSE(record.contains(status_of(graph_file(repo)),
                                  std::span<const uint8_t>(bytes.data() + bytes.size() - 20, 20)));
     EXPECT_TRUE(CommitGraph::open(repo.path() / ".git" / "objects", &record));
+}
+
+// A graph large enough that a first byte's ids outnumber one read's window: every id is found
+// at its place, and ids between and around them are not.
+TEST(CommitGraph, FindsEveryIdOfALargeLayer) {
+    constexpr uint32_t count = 40000;
+    std::mt19937_64 random(7);
+    std::vector<std::array<uint8_t, 20>> ids(count);
+    for (auto& id : ids)
+        for (auto& byte : id)
+            byte = uint8_t(random());
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+
+    Bytes file = {'C', 'G', 'P', 'H', 1, 1, 3, 0};
+    const auto put32 = [&](uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            file.push_back(uint8_t(value >> shift));
+    };
+    const auto put64 = [&](uint64_t value) {
+        put32(uint32_t(value >> 32));
+        put32(uint32_t(value));
+    };
+    const uint64_t fanout_at = 8 + 4 * 12;
+    const uint64_t ids_at = fanout_at + 256 * 4;
+    const uint64_t data_at = ids_at + ids.size() * 20;
+    const uint64_t end = data_at + ids.size() * 36;
+    for (const auto& [name, offset] : {std::pair{"OIDF", fanout_at}, std::pair{"OIDL", ids_at},
+                                       std::pair{"CDAT", data_at}, std::pair{"\0\0\0\0", end}}) {
+        file.insert(file.end(), name, name + 4);
+        put64(offset);
+    }
+    for (uint32_t byte = 0, seen = 0; byte < 256; ++byte) {
+        while (seen < ids.size() && ids[seen][0] <= byte)
+            ++seen;
+        put32(seen);
+    }
+    for (const auto& id : ids)
+        file.insert(file.end(), id.begin(), id.end());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        file.insert(file.end(), 20, 0); // the root tree
+        put32(0x70000000);
+        put32(0x70000000);
+        put64(uint64_t(1) << 2);
+    }
+    const Sha1Digest sum = sha1(file);
+    file.insert(file.end(), sum.begin(), sum.end());
+
+    const TestRepo repo("large-layer");
+    std::filesystem::create_directories(graph_file(repo).parent_path());
+    write_bytes_new(graph_file(repo), file);
+    const auto graph = CommitGraph::open(repo.path() / ".git" / "objects");
+    ASSERT_TRUE(graph);
+    ASSERT_EQ(graph->size(), ids.size());
+    const auto oid_of = [](const std::array<uint8_t, 20>& raw) {
+        git_oid id;
+        std::memcpy(id.id, raw.data(), raw.size());
+        return id;
+    };
+    for (uint32_t i = 0; i < ids.size(); ++i) {
+        ASSERT_EQ(graph->position_of(oid_of(ids[i])), i) << i;
+        std::array<uint8_t, 20> absent = ids[i];
+        absent[19] ^= 1; // beside it: found only if it happens to be the neighbour
+        const auto place = std::lower_bound(ids.begin(), ids.end(), absent);
+        const bool exists = place != ids.end() && *place == absent;
+        EXPECT_EQ(graph->position_of(oid_of(absent)).has_value(), exists) << i;
+    }
+    EXPECT_FALSE(graph->position_of(oid_of(std::array<uint8_t, 20>{})));
+    std::array<uint8_t, 20> highest;
+    highest.fill(0xff);
+    EXPECT_FALSE(graph->position_of(oid_of(highest)));
 }
 
 } // namespace
