@@ -133,6 +133,19 @@ const Scenario scenarios[] = {
          repo.git({"stash", "-q"});
          repo.git({"checkout", "-q", "--detach", "HEAD~1"});
      }},
+    {"tags of every kind beside a commit-graph",
+     [](const TestRepo& repo) {
+         base_commit(repo);
+         repo.git({"tag", "-a", "annotated", "-m", "on a commit"});
+         repo.git({"tag", "light"});
+         repo.git({"tag", "-a", "on-tree", "-m", "a tree", "HEAD^{tree}"});
+         repo.git({"tag", "-a", "nested", "-m", "a tag of a tag", "annotated"});
+         repo.git({"commit-graph", "write", "--reachable"});
+         repo.git({"pack-refs", "--all"});
+         repo.commit_file("after.txt", "after\n", "newer than the graph");
+         repo.git({"tag", "loose-light"});
+         repo.git({"tag", "-a", "loose-annotated", "-m", "not packed"});
+     }},
     {"unborn branch with a staged file",
      [](const TestRepo& repo) {
          repo.write("a.txt", "one\n");
