@@ -1,5 +1,6 @@
-// Loads one repository once and reports the time of the load and the process's peak memory,
-// as one JSON line, for the whole-load comparison with the git command line.
+// Loads one repository once and reports the time of the load, the process's peak memory and the
+// size of the diff texts the load holds, as one JSON line, for the whole-load comparison with the
+// git command line.
 #include "core/git_handles.hpp"
 #include "repo/snapshot_loader.hpp"
 
@@ -21,12 +22,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "load_once: no repository at %s\n", argv[1]);
         return 1;
     }
+    // Each line of a patch as printed: its prefix, its text and its line feed.
+    size_t diff_text_bytes = 0;
+    for (const auto& [key, diff] : loaded->diffs)
+        for (const auto& line : diff.lines)
+            diff_text_bytes += line.text.size() + 2;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("{\"load_ms\": %.3f, \"peak_kb\": %ld, \"staged\": %zu, \"unstaged\": %zu, "
-                "\"untracked\": %zu, \"history\": %zu}\n",
+                "\"untracked\": %zu, \"history\": %zu, \"diff_text_kb\": %zu}\n",
                 std::chrono::duration<double, std::milli>(elapsed).count(), usage.ru_maxrss,
                 loaded->snapshot.staged.size(), loaded->snapshot.unstaged.size(),
-                loaded->snapshot.untracked.size(), loaded->snapshot.history.size());
+                loaded->snapshot.untracked.size(), loaded->snapshot.history.size(),
+                diff_text_bytes / 1024);
     return 0;
 }
