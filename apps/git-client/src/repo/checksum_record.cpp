@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fstream>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace git_client {
@@ -79,7 +80,8 @@ void ChecksumRecord::save() const {
     std::filesystem::create_directories(file_.parent_path(), error);
     // Written aside and renamed over, so that another instance never reads half a record.
     const std::filesystem::path temporary =
-        file_.string() + ".tmp-" + std::to_string(static_cast<long>(::getpid()));
+        file_.string() + ".tmp-" + std::to_string(static_cast<long>(::getpid())) + "-" +
+        std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
     {
         std::ofstream out(temporary, std::ios::trunc);
         for (const std::string& key : keys_)
