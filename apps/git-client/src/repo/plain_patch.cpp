@@ -122,14 +122,14 @@ std::string octal(uint16_t mode) {
 
 } // namespace
 
-PlainPatchPrinter::PlainPatchPrinter(git_repository* repo, IndexPtr index,
+PlainPatchPrinter::PlainPatchPrinter(git_repository* repo, git_index* index,
                                      const git_diff_options& options, int abbrev)
-    : repo_(repo), index_(std::move(index)), workdir_(git_repository_workdir(repo)),
-      options_(options), abbrev_(abbrev) {
+    : repo_(repo), index_(index), workdir_(git_repository_workdir(repo)), options_(options),
+      abbrev_(abbrev) {
     options_.pathspec = {nullptr, 0};
 }
 
-std::optional<PlainPatchPrinter> PlainPatchPrinter::of(git_repository* repo,
+std::optional<PlainPatchPrinter> PlainPatchPrinter::of(git_repository* repo, git_index* index,
                                                        const git_diff_options& options) {
     if (!git_repository_workdir(repo))
         return std::nullopt;
@@ -141,10 +141,7 @@ std::optional<PlainPatchPrinter> PlainPatchPrinter::of(git_repository* repo,
     if (config_has(config.get(), "core.abbrev") || converts_line_endings(config.get()) ||
         has_global_attributes(repo, config.get()))
         return std::nullopt;
-    git_index* raw_index = nullptr;
-    if (git_repository_index(&raw_index, repo) != 0)
-        return std::nullopt;
-    return PlainPatchPrinter(repo, IndexPtr(raw_index), options, GIT_OID_MINPREFIXLEN + 3);
+    return PlainPatchPrinter(repo, index, options, GIT_OID_MINPREFIXLEN + 3);
 }
 
 bool PlainPatchPrinter::directory_has_attributes(const std::string& directory) {
@@ -154,7 +151,7 @@ bool PlainPatchPrinter::directory_has_attributes(const std::string& directory) {
     // The library reads a directory's attributes from the working tree, else from the index.
     const std::string file = directory.empty() ? ".gitattributes" : directory + "/.gitattributes";
     const bool has =
-        exists(workdir_ + file) || git_index_get_bypath(index_.get(), file.c_str(), 0) != nullptr;
+        exists(workdir_ + file) || git_index_get_bypath(index_, file.c_str(), 0) != nullptr;
     attribute_directories_.emplace(directory, has);
     return has;
 }

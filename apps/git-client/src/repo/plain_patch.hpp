@@ -28,9 +28,10 @@ struct PlainPatch {
 
 class PlainPatchPrinter {
   public:
-    // For the working-tree diffs of `repo` made with `options`. Nothing when the configuration
-    // or an attribute file outside the working tree could change how any file is printed.
-    [[nodiscard]] static std::optional<PlainPatchPrinter> of(git_repository* repo,
+    // For the working-tree diffs of `repo` against `index` (which outlives the printer, and which
+    // it only reads) made with `options`. Nothing when the configuration or an attribute file
+    // outside the working tree could change how any file is printed.
+    [[nodiscard]] static std::optional<PlainPatchPrinter> of(git_repository* repo, git_index* index,
                                                              const git_diff_options& options);
 
     // The patch of a modified or untracked regular text file whose path is printed as is and
@@ -38,13 +39,13 @@ class PlainPatchPrinter {
     [[nodiscard]] std::optional<PlainPatch> patch_of(const git_diff_delta& delta);
 
   private:
-    PlainPatchPrinter(git_repository* repo, IndexPtr index, const git_diff_options& options,
+    PlainPatchPrinter(git_repository* repo, git_index* index, const git_diff_options& options,
                       int abbrev);
     [[nodiscard]] bool attributes_may_apply(const std::string& path);
     [[nodiscard]] bool directory_has_attributes(const std::string& directory);
 
     git_repository* repo_;
-    IndexPtr index_;
+    git_index* index_;
     std::string workdir_;
     git_diff_options options_;
     int abbrev_;

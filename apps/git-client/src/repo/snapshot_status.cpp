@@ -316,15 +316,15 @@ int head_tree_of(git_repository* repo, TreePtr& tree) {
 // The working tree's patches. A second half compared through its own handle is printed on the
 // other core while this one prints the rest: printing (reading both sides of every file) costs
 // more than the comparison itself.
-PatchTexts print_workdir_patches(git_repository* repo, git_diff* workdir,
+PatchTexts print_workdir_patches(git_repository* repo, git_index* index, git_diff* workdir,
                                  const std::optional<HalfDiff>& second_half,
                                  const git_diff_options& options) {
-    std::optional<PlainPatchPrinter> plain = PlainPatchPrinter::of(repo, options);
+    std::optional<PlainPatchPrinter> plain = PlainPatchPrinter::of(repo, index, options);
     if (!second_half)
         return print_patches(workdir, nullptr, plain ? &*plain : nullptr);
     std::future<PatchTexts> printed_second = std::async(std::launch::async, [&] {
         std::optional<PlainPatchPrinter> own =
-            PlainPatchPrinter::of(second_half->repo.get(), options);
+            PlainPatchPrinter::of(second_half->repo.get(), index, options);
         return print_patches(second_half->diff.get(), nullptr, own ? &*own : nullptr);
     });
     PatchTexts texts = print_patches(workdir, second_half->diff.get(), plain ? &*plain : nullptr);
@@ -381,7 +381,8 @@ bool read_changes_in_one_scan(git_repository* repo, RepoSnapshot& snapshot, Diff
         workdir = plain_workdir_diff(repo, index.get());
         workdir_texts = print_patches(workdir.get());
     } else {
-        workdir_texts = print_workdir_patches(repo, workdir.get(), compared->second_half, options);
+        workdir_texts =
+            print_workdir_patches(repo, index.get(), workdir.get(), compared->second_half, options);
     }
     if (staged_type_change)
         staged = plain_staged_diff(repo, index.get(), scope);

@@ -3,8 +3,10 @@
 #include "core/git_handles.hpp"
 #include "repo/workdir_halves.hpp"
 
+#include <cstring>
 #include <functional>
 #include <future>
+#include <git2/sys/repository.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,29 +25,33 @@ int diff_within(git_diff** out, git_repository* repo, git_index* index, git_diff
     return git_diff_index_to_workdir(out, repo, index, &options);
 }
 
-// The second half, through a handle of its own: libgit2 handles are not shared between threads.
-// Nothing when that handle sees another working tree or an index on disk that is no longer the
-// one the first half compares.
-std::optional<HalfDiff> diff_second_half(const std::string& git_dir, const std::string& workdir,
-                                         const git_oid& checksum, const git_diff_options& options,
+// A handle for the second half (libgit2 handles are not shared between threads) that sees the
+// same working tree and compares it with the caller's index: comparing only reads an index,
+// through a snapshot of its entries, so both halves read the one index at once instead of the
+// second parsing the file again (on a large tree that costs as much as comparing a half, and
+// doubles the memory the index takes). The new handle also reads it for its attribute lookups.
+// libgit2 then counts the new handle as the index's owner, and no handle once it is freed; an
+// index's owner only matters for writing it, which a load never does.
+std::optional<RepositoryPtr> handle_for_second_half(git_repository* repo, git_index* index) {
+    git_repository* raw = nullptr;
+    if (git_repository_open(&raw, git_repository_path(repo)) != 0)
+        return std::nullopt;
+    RepositoryPtr second(raw);
+    const char* seen = git_repository_workdir(raw);
+    const char* workdir = git_repository_workdir(repo);
+    if (!seen || !workdir || std::strcmp(seen, workdir) != 0 ||
+        git_repository_set_index(raw, index) != 0)
+        return std::nullopt;
+    return second;
+}
+
+std::optional<HalfDiff> diff_second_half(RepositoryPtr repo, git_index* index,
+                                         const git_diff_options& options,
                                          const std::vector<std::string>& paths) {
-    git_repository* raw_repo = nullptr;
-    if (git_repository_open(&raw_repo, git_dir.c_str()) != 0)
-        return std::nullopt;
-    HalfDiff half{RepositoryPtr(raw_repo), nullptr};
-    if (const char* seen = git_repository_workdir(raw_repo); !seen || workdir != seen)
-        return std::nullopt;
-    git_index* raw_index = nullptr;
-    if (git_repository_index(&raw_index, raw_repo) != 0)
-        return std::nullopt;
-    const IndexPtr index(raw_index);
-    const git_oid* read = git_index_checksum(index.get());
     git_diff* raw_diff = nullptr;
-    if (!read || !git_oid_equal(read, &checksum) ||
-        diff_within(&raw_diff, raw_repo, index.get(), options, paths) != 0)
+    if (diff_within(&raw_diff, repo.get(), index, options, paths) != 0)
         return std::nullopt;
-    half.diff.reset(raw_diff);
-    return half;
+    return HalfDiff{std::move(repo), DiffPtr(raw_diff)};
 }
 
 } // namespace
@@ -59,15 +65,15 @@ std::optional<WorkdirComparison> compare_index_with_workdir(git_repository* repo
         return WorkdirComparison{DiffPtr(raw), std::nullopt};
     };
     const char* workdir = git_repository_workdir(repo);
-    const git_oid* checksum = git_index_checksum(index);
     const std::optional<WorkdirHalves> halves =
-        workdir && checksum ? split_workdir(index, workdir) : std::nullopt;
-    if (!halves)
+        workdir ? split_workdir(index, workdir) : std::nullopt;
+    std::optional<RepositoryPtr> second_repo =
+        halves ? handle_for_second_half(repo, index) : std::nullopt;
+    if (!second_repo)
         return whole();
 
-    auto second =
-        std::async(std::launch::async, diff_second_half, std::string(git_repository_path(repo)),
-                   std::string(workdir), *checksum, std::cref(options), std::cref(halves->second));
+    auto second = std::async(std::launch::async, diff_second_half, std::move(*second_repo), index,
+                             std::cref(options), std::cref(halves->second));
     git_diff* raw_first = nullptr;
     const int first_result = diff_within(&raw_first, repo, index, options, halves->first);
     DiffPtr first(raw_first);

@@ -26,7 +26,8 @@ struct WorkdirComparison {
 
 // As git_diff_index_to_workdir with `options`, which must name no paths. On a large tree the two
 // halves of split_workdir are compared at the same time, the second through a repository handle
-// of its own, and merged; whenever that cannot be done the whole tree is compared at once.
+// of its own that reads `index` too, and merged; whenever that cannot be done the whole tree is
+// compared at once.
 // Nothing when the comparison fails.
 [[nodiscard]] std::optional<WorkdirComparison>
 compare_index_with_workdir(git_repository* repo, git_index* index, const git_diff_options& options);

@@ -29,6 +29,19 @@ RepositoryPtr open(const TestRepo& repo) {
     return RepositoryPtr(raw);
 }
 
+IndexPtr index_of(const RepositoryPtr& repo) {
+    git_index* raw = nullptr;
+    EXPECT_EQ(git_repository_index(&raw, repo.get()), 0);
+    return IndexPtr(raw);
+}
+
+// Whether a printer is made for the repository as it is now.
+bool printable(const TestRepo& repo) {
+    const RepositoryPtr handle = open(repo);
+    const IndexPtr index = index_of(handle);
+    return PlainPatchPrinter::of(handle.get(), index.get(), workdir_options()).has_value();
+}
+
 DiffPtr workdir_diff(git_repository* repo) {
     const git_diff_options options = workdir_options();
     git_diff* raw = nullptr;
@@ -81,8 +94,9 @@ TEST(PlainPatch, PrintsWhatTheLibraryPrintsAndLeavesItTheRest) {
 
     const RepositoryPtr handle = open(repo);
     const DiffPtr diff = workdir_diff(handle.get());
+    const IndexPtr index = index_of(handle);
     std::optional<PlainPatchPrinter> printer =
-        PlainPatchPrinter::of(handle.get(), workdir_options());
+        PlainPatchPrinter::of(handle.get(), index.get(), workdir_options());
     ASSERT_TRUE(printer);
 
     const std::map<std::string, bool> taken = {
@@ -131,17 +145,14 @@ TEST(PlainPatch, RefusedWhenConfigurationOrAttributesApplyEverywhere) {
     for (const auto& [name, setup] : cases) {
         const TestRepo repo("refused");
         repo.commit_file("a.txt", "a\n", "a");
-        const RepositoryPtr before = open(repo);
-        EXPECT_TRUE(PlainPatchPrinter::of(before.get(), workdir_options())) << name;
+        EXPECT_TRUE(printable(repo)) << name;
         setup(repo);
-        const RepositoryPtr after = open(repo);
-        EXPECT_FALSE(PlainPatchPrinter::of(after.get(), workdir_options())) << name;
+        EXPECT_FALSE(printable(repo)) << name;
     }
     const TestRepo repo("autocrlf-off");
     repo.commit_file("a.txt", "a\n", "a");
     repo.git({"config", "core.autocrlf", "false"});
-    const RepositoryPtr handle = open(repo);
-    EXPECT_TRUE(PlainPatchPrinter::of(handle.get(), workdir_options()));
+    EXPECT_TRUE(printable(repo));
 }
 
 } // namespace

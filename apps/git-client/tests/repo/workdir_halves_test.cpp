@@ -26,6 +26,7 @@ void large_tree(const TestRepo& repo) {
     repo.write("z/last.txt", "z\n");
     repo.write("m/d15.txt", "beside the directory\n");
     repo.write(".gitignore", "*.log\n");
+    repo.write("m/d3/.gitattributes", "*.txt -diff\n");
     repo.git({"add", "."});
     repo.git({"commit", "-q", "-m", "large"});
 }
@@ -42,6 +43,9 @@ void change_both_sides(const TestRepo& repo) {
     repo.write("m/d9/new.txt", "untracked\n");
     repo.write("m/d15/skip.log", "ignored\n");
     repo.write("zz-new.txt", "untracked\n");
+    // Attributes the index alone still holds, read by the second half's handle.
+    repo.remove("m/d3/.gitattributes");
+    repo.write("m/d3/f5.txt", "changed, shown as binary\n");
     repo.write("m/d2/f1.txt", "staged\n");
     repo.git({"add", "m/d2/f1.txt"});
 }
