@@ -2,6 +2,7 @@
 
 #include "core/git_handles.hpp"
 #include "core/text.hpp"
+#include "ops/index_steps.hpp"
 #include "ops/open_repository.hpp"
 
 namespace git_client {
@@ -82,10 +83,12 @@ Status checkout_branch(const std::string& repo_path, const std::string& name) {
 
     git_checkout_options options = GIT_CHECKOUT_OPTIONS_INIT;
     options.checkout_strategy = GIT_CHECKOUT_SAFE;
+    const IndexFileTime before = index_file_time(repo->get());
     if (const int code =
             git_checkout_tree(repo->get(), reinterpret_cast<git_object*>(target.get()), &options);
         code < 0)
         return std::unexpected(libgit2_error(code, "checkout tree for " + name));
+    smudge_as_git_would(repo->get(), before);
     return move_head(repo->get(), reference.get(), target.get());
 }
 

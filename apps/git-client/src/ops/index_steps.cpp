@@ -1,6 +1,7 @@
 #include "ops/index_steps.hpp"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace git_client {
 
@@ -11,7 +12,70 @@ Result<IndexPtr> repository_index(git_repository* repo) {
     return IndexPtr(index);
 }
 
+namespace {
+
+std::optional<timespec> modification_time(const char* path) {
+    struct stat status {};
+    if (!path || ::stat(path, &status) != 0)
+        return std::nullopt;
+    return status.st_mtim;
+}
+
+// Whether the working-tree file of `entry` has other contents than the entry records, though its
+// size and second are the entry's (git's reader would take it as unchanged).
+bool changed_within_its_second(git_repository* repo, const git_index_entry& entry) {
+    const char* workdir = git_repository_workdir(repo);
+    if (!workdir)
+        return false;
+    const std::string path = std::string(workdir) + entry.path;
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        uint64_t(status.st_size) != entry.file_size ||
+        status.st_mtim.tv_sec != static_cast<time_t>(entry.mtime.seconds))
+        return false;
+    git_oid contents;
+    return git_repository_hashfile(&contents, repo, path.c_str(), GIT_OBJECT_BLOB, nullptr) != 0 ||
+           !git_oid_equal(&contents, &entry.id);
+}
+
+// Smudges what git would have; true when something was.
+bool smudge(git_index* index, const timespec& previous) {
+    git_repository* repo = git_index_owner(index);
+    if (!repo)
+        return false;
+    bool smudged = false;
+    const size_t count = git_index_entrycount(index);
+    for (size_t i = 0; i < count; ++i) {
+        const git_index_entry* entry = git_index_get_byindex(index, i);
+        if (!entry || git_index_entry_stage(entry) != 0 || entry->file_size == 0 ||
+            static_cast<time_t>(entry->mtime.seconds) < previous.tv_sec ||
+            !changed_within_its_second(repo, *entry))
+            continue;
+        git_index_entry smudged_entry = *entry;
+        smudged_entry.file_size = 0;
+        smudged = git_index_add(index, &smudged_entry) == 0 || smudged;
+    }
+    return smudged;
+}
+
+} // namespace
+
+IndexFileTime index_file_time(git_repository* repo) {
+    const auto index = repository_index(repo);
+    return {index ? modification_time(git_index_path(index->get())) : std::nullopt};
+}
+
+void smudge_as_git_would(git_repository* repo, const IndexFileTime& before) {
+    if (!before.previous)
+        return;
+    const auto index = repository_index(repo);
+    if (index && git_index_read(index->get(), true) == 0 && smudge(index->get(), *before.previous))
+        (void)git_index_write(index->get());
+}
+
 Status write_index(git_index* index) {
+    if (const auto previous = modification_time(git_index_path(index)))
+        (void)smudge(index, *previous);
     if (const int code = git_index_write(index); code < 0)
         return std::unexpected(libgit2_error(code));
     return {};

@@ -2,6 +2,7 @@
 
 #include "core/git_handles.hpp"
 #include "core/text.hpp"
+#include "ops/index_steps.hpp"
 #include "ops/open_repository.hpp"
 #include "transport/network_context.hpp"
 #include "transport/transport_bridge.hpp"
@@ -73,8 +74,10 @@ Status fast_forward(git_repository& repo, const std::string& branch, const git_o
     const ObjectPtr object(raw_object);
     git_checkout_options checkout = GIT_CHECKOUT_OPTIONS_INIT;
     checkout.checkout_strategy = GIT_CHECKOUT_SAFE;
+    const IndexFileTime before = index_file_time(&repo);
     if (const int code = git_checkout_tree(&repo, object.get(), &checkout); code < 0)
         return std::unexpected(libgit2_error(code, "cannot pull over local changes"));
+    smudge_as_git_would(&repo, before);
     git_reference* raw_moved = nullptr;
     if (const int code =
             git_reference_set_target(&raw_moved, reference.get(), &target, "pull: fast-forward");

@@ -2,9 +2,11 @@
 #include "ops/hunk_ops.hpp"
 #include "ops/working_tree_ops.hpp"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace git_client {
 namespace {
@@ -208,6 +210,47 @@ TEST_F(WorkingTreeOps, ALockedIndexFailsAndChangesNothing) {
         EXPECT_EQ(fresh.git({"ls-files", "--stage"}), before);
         EXPECT_EQ(fresh.read("file.txt") + fresh.read("staged.txt"), contents_before);
         EXPECT_TRUE(std::filesystem::exists(fresh.path() / ".git" / "index.lock"));
+    }
+}
+
+// A file changed within the second its index entry was recorded in, keeping its size: git, which
+// compares times in whole seconds, still sees it changed after this client has rewritten the index
+// in a later second.
+TEST(IndexWrites, AFileChangedInItsEntrysSecondStaysChangedForGit) {
+    constexpr time_t second = 1700000000;
+    const auto set_time = [](const std::filesystem::path& file, long nanoseconds) {
+        const timespec times[2] = {{second, nanoseconds}, {second, nanoseconds}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
+    };
+    const std::vector<std::pair<std::string, std::function<Status(const std::string&)>>> writes = {
+        {"stage another file", [](const std::string& at) { return stage_file(at, "other.txt"); }},
+        {"unstage a file", [](const std::string& at) { return unstage_file(at, "other.txt"); }},
+        {"unstage all", [](const std::string& at) { return unstage_all(at); }},
+        {"discard another file",
+         [](const std::string& at) { return discard_file(at, "other.txt"); }},
+    };
+    for (const auto& [name, write] : writes) {
+        const TestRepo repo("racy");
+        repo.git({"config", "core.checkStat", "minimal"}); // whole seconds and sizes only
+        repo.commit_file("other.txt", "other\n", "other");
+        repo.write("u.txt", "unstaged one\n");
+        set_time(repo.path() / "u.txt", 100'000'000);
+        repo.git({"add", "u.txt"});
+        repo.git({"commit", "-q", "-m", "u"});
+        repo.write("other.txt", "changed\n");
+        // The index last written in the entry's second, the file changed in it afterwards.
+        set_time(repo.path() / ".git" / "index", 500'000'000);
+        repo.write("u.txt", "unstaged two\n");
+        set_time(repo.path() / "u.txt", 300'000'000);
+        // Without optional locks git does not write the refreshed index, which would smudge it.
+        ASSERT_NE(repo.git({"--no-optional-locks", "status", "--porcelain"}).find(" M u.txt"),
+                  std::string::npos)
+            << name;
+
+        ASSERT_TRUE(write(path_of(repo))) << name;
+        EXPECT_NE(porcelain(repo).find(" M u.txt"), std::string::npos)
+            << name << ": " << porcelain(repo);
+        EXPECT_EQ(repo.read("u.txt"), "unstaged two\n") << name;
     }
 }
 
