@@ -69,7 +69,9 @@ void smudge_as_git_would(git_repository* repo, const IndexFileTime& before) {
     if (!before.previous)
         return;
     const auto index = repository_index(repo);
-    if (index && git_index_read(index->get(), true) == 0 && smudge(index->get(), *before.previous))
+    // The library wrote the repository's own index object; it is read again only if another
+    // process has written the file since.
+    if (index && git_index_read(index->get(), false) == 0 && smudge(index->get(), *before.previous))
         (void)git_index_write(index->get());
 }
 
