@@ -83,7 +83,7 @@ Status checkout_branch(const std::string& repo_path, const std::string& name) {
 
     git_checkout_options options = GIT_CHECKOUT_OPTIONS_INIT;
     options.checkout_strategy = GIT_CHECKOUT_SAFE;
-    const IndexFileTime before = index_file_time(repo->get());
+    const std::optional<timespec> before = index_file_time(repo->get());
     if (const int code =
             git_checkout_tree(repo->get(), reinterpret_cast<git_object*>(target.get()), &options);
         code < 0)

@@ -60,18 +60,18 @@ bool smudge(git_index* index, const timespec& previous) {
 
 } // namespace
 
-IndexFileTime index_file_time(git_repository* repo) {
+std::optional<timespec> index_file_time(git_repository* repo) {
     const auto index = repository_index(repo);
-    return {index ? modification_time(git_index_path(index->get())) : std::nullopt};
+    return index ? modification_time(git_index_path(index->get())) : std::nullopt;
 }
 
-void smudge_as_git_would(git_repository* repo, const IndexFileTime& before) {
-    if (!before.previous)
+void smudge_as_git_would(git_repository* repo, const std::optional<timespec>& before) {
+    if (!before)
         return;
     const auto index = repository_index(repo);
     // The library wrote the repository's own index object; it is read again only if another
     // process has written the file since.
-    if (index && git_index_read(index->get(), false) == 0 && smudge(index->get(), *before.previous))
+    if (index && git_index_read(index->get(), false) == 0 && smudge(index->get(), *before))
         (void)git_index_write(index->get());
 }
 

@@ -18,15 +18,13 @@ namespace git_client {
 // second, so that the next reader compares contents; libgit2 smudges only what is racy to the
 // nanosecond. An index libgit2 writes in a later second would then show such a changed file as
 // clean to git (and `git commit -a` would leave it out). So every index this client writes is
-// smudged as git would, relative to `previous`, the index file's time before the write.
-struct IndexFileTime {
-    std::optional<timespec> previous;
-};
-[[nodiscard]] IndexFileTime index_file_time(git_repository* repo);
+// smudged as git would, relative to the index file's time before the write.
+// The index file's time; nothing when there is no index file yet.
+[[nodiscard]] std::optional<timespec> index_file_time(git_repository* repo);
 // Smudges the entries of the index on disk as git would and writes it when any was; for library
 // calls that write the index themselves, called with the time taken before them. The operation
 // has succeeded by then: when the index cannot be rewritten it stays as the library wrote it.
-void smudge_as_git_would(git_repository* repo, const IndexFileTime& before);
+void smudge_as_git_would(git_repository* repo, const std::optional<timespec>& before);
 // Writes `index` (of a repository with a working tree or not), smudged as git would.
 [[nodiscard]] Status write_index(git_index* index);
 

@@ -74,7 +74,7 @@ Status fast_forward(git_repository& repo, const std::string& branch, const git_o
     const ObjectPtr object(raw_object);
     git_checkout_options checkout = GIT_CHECKOUT_OPTIONS_INIT;
     checkout.checkout_strategy = GIT_CHECKOUT_SAFE;
-    const IndexFileTime before = index_file_time(&repo);
+    const std::optional<timespec> before = index_file_time(&repo);
     if (const int code = git_checkout_tree(&repo, object.get(), &checkout); code < 0)
         return std::unexpected(libgit2_error(code, "cannot pull over local changes"));
     smudge_as_git_would(&repo, before);

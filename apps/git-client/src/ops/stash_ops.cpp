@@ -19,7 +19,7 @@ Result<std::string> save_stash(const std::string& repo_path, const std::string& 
     const SignaturePtr signature(raw_signature);
     const std::string stored = trim(message).empty() ? "WIP" : message;
     git_oid id;
-    const IndexFileTime before = index_file_time(repo->get());
+    const std::optional<timespec> before = index_file_time(repo->get());
     if (const int code =
             git_stash_save(&id, repo->get(), signature.get(), stored.c_str(), GIT_STASH_DEFAULT);
         code < 0)
@@ -32,7 +32,7 @@ Status apply_stash(const std::string& repo_path, size_t index) {
     const auto repo = open_repository(repo_path);
     if (!repo)
         return std::unexpected(repo.error());
-    const IndexFileTime before = index_file_time(repo->get());
+    const std::optional<timespec> before = index_file_time(repo->get());
     if (const int code = git_stash_apply(repo->get(), index, nullptr); code < 0)
         return std::unexpected(
             libgit2_error(code, fmt::format("git stash apply stash@{{{}}}", index)));

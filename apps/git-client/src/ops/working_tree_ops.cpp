@@ -119,7 +119,7 @@ Status unstage_all(const std::string& repo_path) {
         return std::unexpected(head.error());
     if (*head) {
         const auto* target = reinterpret_cast<const git_object*>(head->get());
-        const IndexFileTime before = index_file_time(repo->get());
+        const std::optional<timespec> before = index_file_time(repo->get());
         if (const int code = git_reset(repo->get(), target, GIT_RESET_MIXED, nullptr); code < 0)
             return std::unexpected(libgit2_error(code, "git reset HEAD"));
         smudge_as_git_would(repo->get(), before);
@@ -152,7 +152,7 @@ Status discard_file(const std::string& repo_path, const std::string& path) {
     options.checkout_strategy = GIT_CHECKOUT_FORCE | GIT_CHECKOUT_DISABLE_PATHSPEC_MATCH;
     char* paths[] = {const_cast<char*>(path.c_str())};
     options.paths = {paths, 1};
-    const IndexFileTime before = index_file_time(repo->get());
+    const std::optional<timespec> before = index_file_time(repo->get());
     if (const int code = git_checkout_index(repo->get(), nullptr, &options); code < 0)
         return std::unexpected(libgit2_error(code, "git restore " + path));
     smudge_as_git_would(repo->get(), before);

@@ -1,7 +1,6 @@
 #include "repo/checksum_record.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
