@@ -33,8 +33,9 @@ uint32_t range_start(std::string_view rest) {
     return value;
 }
 
-// A line of one of the file-header kinds (step 2 of the parse), or not.
-enum class Header : uint8_t { None, Plain, NewFile, DeletedFile, Binary };
+// A line of one of the file-header kinds (step 2 of the parse), or not. A section header ("diff ")
+// starts the next file's section, which a type change prints under the same path.
+enum class Header : uint8_t { None, Plain, Section, NewFile, DeletedFile, Binary };
 
 // Step 2's prefixes, with the mend: inside a hunk, "--- " and "+++ " are a deleted line whose text
 // begins "-- " and an added line whose text begins "++ ", not file headers.
@@ -42,10 +43,10 @@ Header header_kind(std::string_view line, bool in_hunk) {
     switch (line.front()) {
     case 'd':
         if (starts_with(line, "diff "))
-            return Header::Plain;
+            return Header::Section;
         if (starts_with(line, "deleted file"))
             return Header::DeletedFile;
-        return Header::None;
+        return starts_with(line, "dissimilarity ") ? Header::Plain : Header::None;
     case 'i':
         return starts_with(line, "index ") ? Header::Plain : Header::None;
     case '-':
@@ -53,7 +54,13 @@ Header header_kind(std::string_view line, bool in_hunk) {
     case '+':
         return !in_hunk && starts_with(line, "+++ ") ? Header::Plain : Header::None;
     case 'n':
-        return starts_with(line, "new file") ? Header::NewFile : Header::None;
+        if (starts_with(line, "new file"))
+            return Header::NewFile;
+        return starts_with(line, "new mode ") ? Header::Plain : Header::None;
+    case 'o':
+        return starts_with(line, "old mode ") ? Header::Plain : Header::None;
+    case 'c':
+        return starts_with(line, "copy ") ? Header::Plain : Header::None;
     case 'r':
         return starts_with(line, "rename ") ? Header::Plain : Header::None;
     case 's':
@@ -205,6 +212,10 @@ FileDiff parse(std::string_view path, std::string_view language, std::string_vie
                 diff.is_deleted = true;
             else if (header == Header::Binary)
                 diff.is_binary = true;
+            if (header == Header::Section && in_hunk) {
+                hunks.back().end = lines.size();
+                in_hunk = false;
+            }
             DiffLine& out = lines.emplace_back();
             out.text.assign(line);
             out.hunk = current_hunk;
@@ -220,6 +231,12 @@ FileDiff parse(std::string_view path, std::string_view language, std::string_vie
         DiffLine& out = lines.emplace_back();
         out.hunk = current_hunk;
         switch (line.front()) {
+        case '\\':
+            // "\ No newline at end of file" describes the line before it and is no line of
+            // either file.
+            out.text.assign(line);
+            out.kind = DiffLineKind::Context;
+            break;
         case '-':
             out.text.assign(line.substr(1));
             out.old_no = old_counter++;

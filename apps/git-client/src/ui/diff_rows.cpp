@@ -28,8 +28,17 @@ std::pair<uint32_t, size_t> character_at(std::string_view text, size_t at) {
     return {1, next};
 }
 
+// "\ No newline at end of file": a line of neither file, which belongs to the line before it.
+bool is_end_of_file_notice(const DiffLine& line) {
+    return line.kind == DiffLineKind::Context && !line.old_no && !line.new_no;
+}
+
+// A run of `kind` lines goes on over the notices that follow its lines, so that a deletion and
+// an addition each without a final line feed still sit side by side.
 size_t run_end(std::span<const DiffLine> lines, size_t from, DiffLineKind kind) {
-    while (from < lines.size() && lines[from].kind == kind)
+    const size_t start = from;
+    while (from < lines.size() &&
+           (lines[from].kind == kind || (from > start && is_end_of_file_notice(lines[from]))))
         ++from;
     return from;
 }

@@ -178,21 +178,23 @@ TEST(Parse, LinesBeforeTheFirstHeaderAreDropped) {
     EXPECT_EQ(added_count(d), 0u);
 }
 
-TEST(Parse, NoNewlineNoticeIsAContextLineNumberedOnBothSides) {
+// The notice describes the line before it: it takes no number on either side, so the lines after
+// it keep theirs.
+TEST(Parse, NoNewlineNoticeTakesNoLineNumber) {
     const FileDiff d = parse("a", "a",
-                             "@@ -1,2 +1,2 @@\n"
+                             "@@ -1,3 +1,3 @@\n"
                              " keep\n"
                              "-old\n"
                              "\\ No newline at end of file\n"
                              "+new\n"
-                             "\\ No newline at end of file\n");
+                             " tail\n");
     EXPECT_EQ(d.lines, (std::vector<DiffLine>{
-                           hunk_line("@@ -1,2 +1,2 @@", 0),
+                           hunk_line("@@ -1,3 +1,3 @@", 0),
                            line(K::Context, "keep", 1, 1, 0),
                            line(K::Deleted, "old", 2, none, 0),
-                           line(K::Context, "\\ No newline at end of file", 3, 2, 0),
-                           line(K::Added, "new", none, 3, 0),
-                           line(K::Context, "\\ No newline at end of file", 4, 4, 0),
+                           line(K::Context, "\\ No newline at end of file", none, none, 0),
+                           line(K::Added, "new", none, 2, 0),
+                           line(K::Context, "tail", 3, 3, 0),
                        }));
 }
 
@@ -290,23 +292,58 @@ TEST(Parse, TripleSignLinesInsideAHunkAreAddedAndDeletedLines) {
     EXPECT_EQ(d.hunks, (std::vector<DiffHunk>{{"", 4, 11, 1, 1}}));
 }
 
-// Other file-header prefixes keep their meaning even inside a hunk.
-TEST(Parse, OtherHeaderPrefixesInsideAHunkStayFileHeaders) {
-    const FileDiff d = parse("a", "a",
-                             "@@ -4,2 +4,2 @@\n"
-                             " a\n"
-                             "diff --git a/b b/b\n"
-                             "Binary files a/b and b/b differ\n"
-                             "+b\n");
+// A file whose type changed (a file replaced by a link) is printed as two sections under one
+// path: the second section's header ends the first one's hunk, so its "--- " and "+++ " lines
+// are headers, not a deleted and an added line.
+TEST(Parse, ASectionHeaderEndsTheHunkBeforeIt) {
+    const FileDiff d = parse("f", "f",
+                             "diff --git a/f b/f\n"
+                             "deleted file mode 100644\n"
+                             "--- a/f\n"
+                             "+++ /dev/null\n"
+                             "@@ -1 +0,0 @@\n"
+                             "-text\n"
+                             "diff --git a/f b/f\n"
+                             "new file mode 120000\n"
+                             "--- /dev/null\n"
+                             "+++ b/f\n"
+                             "@@ -0,0 +1 @@\n"
+                             "+target\n"
+                             "\\ No newline at end of file\n");
     EXPECT_EQ(d.lines, (std::vector<DiffLine>{
-                           hunk_line("@@ -4,2 +4,2 @@", 0),
-                           line(K::Context, "a", 4, 4, 0),
-                           header("diff --git a/b b/b", 0),
-                           header("Binary files a/b and b/b differ", 0),
-                           line(K::Added, "b", none, 5, 0),
+                           header("diff --git a/f b/f"),
+                           header("deleted file mode 100644"),
+                           header("--- a/f"),
+                           header("+++ /dev/null"),
+                           hunk_line("@@ -1 +0,0 @@", 0),
+                           line(K::Deleted, "text", 1, none, 0),
+                           header("diff --git a/f b/f", 0),
+                           header("new file mode 120000", 0),
+                           header("--- /dev/null", 0),
+                           header("+++ b/f", 0),
+                           hunk_line("@@ -0,0 +1 @@", 1),
+                           line(K::Added, "target", none, 1, 1),
+                           line(K::Context, "\\ No newline at end of file", none, none, 1),
                        }));
-    EXPECT_TRUE(d.is_binary);
-    EXPECT_EQ(d.hunks[0].end, 5u);
+    EXPECT_EQ(d.hunks, (std::vector<DiffHunk>{{"", 4, 6, 1, 1}, {"", 10, 13, 1, 1}}));
+    EXPECT_EQ(added_count(d), 1u);
+    EXPECT_EQ(deleted_count(d), 1u);
+}
+
+TEST(Parse, ModeAndCopyLinesAreHeaders) {
+    const FileDiff d = parse("run.sh", "sh",
+                             "diff --git a/run.sh b/run.sh\n"
+                             "old mode 100644\n"
+                             "new mode 100755\n"
+                             "diff --git a/a b/c\n"
+                             "similarity index 90%\n"
+                             "copy from a\n"
+                             "copy to c\n"
+                             "dissimilarity index 60%\n");
+    ASSERT_EQ(d.lines.size(), 8u);
+    for (const DiffLine& l : d.lines)
+        EXPECT_EQ(l.kind, K::FileHeader) << l.text;
+    EXPECT_TRUE(d.hunks.empty());
 }
 
 TEST(Parse, HeaderLinesAfterAHunkCarryItsIndex) {

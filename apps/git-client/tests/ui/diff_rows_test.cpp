@@ -19,6 +19,9 @@ std::vector<DiffLine> lines_of(std::string_view kinds) {
                     : k == '@' ? DiffLineKind::HunkHeader
                     : k == 'f' ? DiffLineKind::FileHeader
                                : DiffLineKind::Context;
+        // ' ' is a numbered context line, '\\' an end-of-file notice, which has no numbers.
+        if (k == ' ')
+            line.old_no = line.new_no = 1;
         lines.push_back(line);
     }
     return lines;
@@ -39,6 +42,13 @@ TEST(SplitPairing, AdditionsAfterContextFillOnlyRightCells) {
 
 TEST(SplitPairing, AdditionsBeforeDeletionsAreNotPaired) {
     EXPECT_EQ(ui::pair_split_rows(lines_of("+-")), (std::vector<SplitRow>{{none, 0}, {1, none}}));
+}
+
+TEST(SplitPairing, EndOfFileNoticesStayWithTheirLineAndKeepThePairs) {
+    EXPECT_EQ(ui::pair_split_rows(lines_of(" -\\+\\")),
+              (std::vector<SplitRow>{{0, 0}, {1, 3}, {2, 4}}));
+    // A notice after context is a row of its own on both sides.
+    EXPECT_EQ(ui::pair_split_rows(lines_of(" \\")), (std::vector<SplitRow>{{0, 0}, {1, 1}}));
 }
 
 TEST(NumberColumns, CountDigitsOfTheLargestLineNumberAtLeastTwo) {
