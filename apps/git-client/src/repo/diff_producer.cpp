@@ -116,23 +116,20 @@ void index_entries(EntryIndex& index, std::vector<ChangeEntry>& entries) {
 
 } // namespace
 
-PatchTexts print_patches(git_diff* diff, git_diff* printed_elsewhere, PlainPatchPrinter* plain) {
+PatchTexts print_patches(git_diff* diff, const LeftOut* left_out, PlainPatchPrinter* plain) {
     if (!diff)
         return {};
     Collector collector;
     const size_t delta_count = git_diff_num_deltas(diff);
     collector.texts.reserve(delta_count);
     // A failing print keeps what was printed before it.
-    if (!printed_elsewhere && !plain) {
+    if ((!left_out || left_out->empty()) && !plain) {
         (void)git_diff_print(diff, GIT_DIFF_FORMAT_PATCH, collect_line, &collector);
         return std::move(collector.texts);
     }
-    std::unordered_set<std::string_view> elsewhere;
-    for (size_t i = 0; printed_elsewhere && i < git_diff_num_deltas(printed_elsewhere); ++i)
-        elsewhere.insert(raw_path_of(git_diff_get_delta(printed_elsewhere, i)));
     for (size_t i = 0; i < delta_count; ++i) {
         const git_diff_delta* delta = git_diff_get_delta(diff, i);
-        if (elsewhere.contains(raw_path_of(delta)))
+        if (left_out && left_out->contains(std::string(raw_path_of(delta))))
             continue;
         if (plain) {
             if (const std::optional<PlainPatch> patch = plain->patch_of(*delta)) {
@@ -149,8 +146,22 @@ PatchTexts print_patches(git_diff* diff, git_diff* printed_elsewhere, PlainPatch
     return std::move(collector.texts);
 }
 
-void produce(git_diff* diff, RepoSnapshot& snapshot, DiffTable& table, bool staged) {
-    produce_from(diff, print_patches(diff), snapshot, table, staged);
+std::string patch_text(git_patch* patch) {
+    std::string text;
+    (void)git_patch_print(
+        patch,
+        [](const git_diff_delta*, const git_diff_hunk*, const git_diff_line* line, void* payload) {
+            if (line)
+                append_line(*static_cast<std::string*>(payload), *line);
+            return 0;
+        },
+        &text);
+    return text;
+}
+
+void produce(git_diff* diff, RepoSnapshot& snapshot, DiffTable& table, bool staged,
+             const LeftOut* left_out) {
+    produce_from(diff, print_patches(diff, left_out), snapshot, table, staged);
 }
 
 void produce_from(git_diff* diff, PatchTexts texts, RepoSnapshot& snapshot, DiffTable& table,
@@ -158,7 +169,8 @@ void produce_from(git_diff* diff, PatchTexts texts, RepoSnapshot& snapshot, Diff
     if (!diff || texts.empty())
         return;
 
-    // The status of the first delta of each printed path.
+    // The status of the first delta of each printed path; a path with two deltas (a type change
+    // printed as a deletion and an addition) is neither new nor deleted.
     std::unordered_map<std::string_view, git_delta_t> first_status;
     first_status.reserve(texts.size());
     const size_t delta_count = git_diff_num_deltas(diff);
@@ -167,8 +179,23 @@ void produce_from(git_diff* diff, PatchTexts texts, RepoSnapshot& snapshot, Diff
         if (raw.empty())
             continue;
         const auto printed = texts.find(to_utf8_lossy(raw));
-        if (printed != texts.end())
+        if (printed == texts.end())
+            continue;
+        const auto [at, first] =
             first_status.emplace(printed->first, git_diff_get_delta(diff, i)->status);
+        if (!first)
+            at->second = GIT_DELTA_TYPECHANGE;
+    }
+
+    std::unordered_set<std::string_view> same_commits;
+    for (size_t i = 0; i < delta_count; ++i) {
+        const git_diff_delta* delta = git_diff_get_delta(diff, i);
+        if (delta->old_file.mode == GIT_FILEMODE_COMMIT &&
+            delta->new_file.mode == GIT_FILEMODE_COMMIT &&
+            git_oid_equal(&delta->old_file.id, &delta->new_file.id))
+            if (const auto printed = texts.find(to_utf8_lossy(raw_path_of(delta)));
+                printed != texts.end())
+                same_commits.insert(printed->first);
     }
 
     // The change entries whose line counts this diff fills.
@@ -189,10 +216,15 @@ void produce_from(git_diff* diff, PatchTexts texts, RepoSnapshot& snapshot, Diff
                 file.is_new = true;
             else if (status->second == GIT_DELTA_DELETED)
                 file.is_deleted = true;
+            else if (status->second == GIT_DELTA_TYPECHANGE)
+                file.is_new = file.is_deleted = false; // both sections' headers set them
         }
         if (const auto entry = entries.find(path); entry != entries.end()) {
-            entry->second->additions = added_count(file);
-            entry->second->deletions = deleted_count(file);
+            // A submodule whose commit is unchanged (only its own files are) has changed no
+            // line, as git counts it, although its patch shows the commit marked dirty.
+            const bool same_commit = same_commits.contains(path);
+            entry->second->additions = same_commit ? 0 : added_count(file);
+            entry->second->deletions = same_commit ? 0 : deleted_count(file);
         }
         table.insert_or_assign(DiffKey{path, staged}, std::move(file));
     }

@@ -25,7 +25,7 @@ std::optional<ChangeArea> change_area_from_wire(std::string_view name) {
 }
 
 std::string_view badge(ChangeKind kind) {
-    static constexpr std::array<std::string_view, 6> badges = {"A", "M", "D", "R", "?", "!"};
+    static constexpr std::array<std::string_view, 7> badges = {"A", "M", "D", "R", "?", "!", "T"};
     return badges.at(static_cast<size_t>(kind));
 }
 

@@ -19,7 +19,9 @@ enum class ChangeKind : uint8_t {
     Deleted = 2,
     Renamed = 3,
     Untracked = 4,
-    Conflicted = 5
+    Conflicted = 5,
+    // A file that became a link or a submodule, or the other way round.
+    TypeChanged = 6
 };
 
 [[nodiscard]] std::string_view wire_name(ChangeArea area);

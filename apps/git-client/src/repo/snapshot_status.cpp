@@ -1,17 +1,19 @@
-// Steps 5 and 6 of a load: the change lists and the diff table. The working tree is scanned
-// once: the two diffs are made as git_status_list_new makes them, its entries are paired from
-// them, and the same diffs are printed for the table. The reference load (and a repository the
-// single scan cannot serve) takes the status list and then two more diffs.
+// Steps 5 and 6 of a load: the change lists and the diff table, as git status and git diff show
+// them. The working tree is scanned once: the two diffs are made as git_status_list_new makes
+// them, its entries are paired from them, and the same diffs are printed for the table. The
+// reference load (and a repository the single scan cannot serve) takes the status list and then
+// two more diffs. Either way the entries libgit2 reports but git does not (files outside a sparse
+// checkout, files added with intent to add) are corrected with the index's marks.
 #include "core/git_handles.hpp"
 #include "core/text.hpp"
+#include "repo/conflict_text.hpp"
 #include "repo/diff_producer.hpp"
+#include "repo/index_marks.hpp"
 #include "repo/snapshot_steps.hpp"
 #include "repo/staged_scope.hpp"
-#include "repo/workdir_diff.hpp"
 
 #include <algorithm>
 #include <cstring>
-#include <future>
 
 namespace git_client::snapshot_steps {
 namespace {
@@ -70,8 +72,10 @@ void add_index_side(const git_status_entry& entry, RepoSnapshot& snapshot) {
         kind = ChangeKind::Modified;
     else if (status & GIT_STATUS_INDEX_DELETED)
         kind = ChangeKind::Deleted;
+    else if (status & GIT_STATUS_INDEX_TYPECHANGE)
+        kind = ChangeKind::TypeChanged;
     else
-        return; // unchanged or a type change
+        return; // unchanged
     auto path = side_path(entry.head_to_index);
     if (!path)
         return;
@@ -97,24 +101,69 @@ void add_workdir_side(const git_status_entry& entry, RepoSnapshot& snapshot) {
     else if (status & GIT_STATUS_WT_DELETED)
         append(snapshot.unstaged, std::move(*path), std::nullopt, ChangeArea::Unstaged,
                ChangeKind::Deleted);
-    // type changes, unreadable and ignored files make no entry
+    else if (status & GIT_STATUS_WT_TYPECHANGE)
+        append(snapshot.unstaged, std::move(*path), std::nullopt, ChangeArea::Unstaged,
+               ChangeKind::TypeChanged);
+    // unreadable and ignored files make no entry
+}
+
+// The path of the index entry that a status entry is about.
+const char* index_path(const git_status_entry& entry) {
+    const git_diff_delta* delta =
+        entry.index_to_workdir ? entry.index_to_workdir : entry.head_to_index;
+    return delta ? delta->old_file.path : nullptr;
+}
+
+// The paths whose diffs the table leaves out: those of files outside the sparse checkout on the
+// working-tree side, and of files added with intent to add on the staged side.
+struct LeftOutPaths {
+    LeftOut workdir;
+    LeftOut staged;
+};
+
+LeftOutPaths left_out_paths(const IndexMarks& marks) {
+    return {LeftOut(marks.skip_worktree.begin(), marks.skip_worktree.end()),
+            LeftOut(marks.intent_to_add.begin(), marks.intent_to_add.end())};
 }
 
 // Step 6: the working-tree diff (staged = false) from its printed texts, then the staged one.
-void produce_tables(git_diff* workdir, PatchTexts workdir_texts, git_diff* staged,
+// A conflicted path shows the conflict in its working file; a file added with intent to add is
+// new in the working tree.
+void produce_tables(git_repository* repo, git_diff* workdir, PatchTexts workdir_texts,
+                    git_diff* staged, const LeftOutPaths& left_out, const IndexMarks& marks,
                     RepoSnapshot& snapshot, DiffTable& diffs) {
+    for (const ChangeEntry& entry : snapshot.unstaged)
+        if (entry.kind == ChangeKind::Conflicted)
+            if (std::optional<std::string> text = conflict_text(repo, entry.path))
+                workdir_texts.insert_or_assign(entry.path, std::move(*text));
     produce_from(workdir, std::move(workdir_texts), snapshot, diffs, false);
-    produce(staged, snapshot, diffs, true);
+    produce(staged, snapshot, diffs, true, &left_out.staged);
     // A conflicted path is listed among the unstaged changes only; HEAD-to-index prints it as a
     // bare "deleted file" header, which `git diff --cached` does not show. Drop it.
     for (const ChangeEntry& entry : snapshot.unstaged)
         if (entry.kind == ChangeKind::Conflicted)
             diffs.erase(DiffKey{entry.path, true});
+    for (const std::string& path : marks.intent_to_add)
+        if (const auto found = diffs.find(DiffKey{path, false}); found != diffs.end())
+            found->second.is_new = true;
 }
 
-void add_entry(const git_status_entry& entry, RepoSnapshot& snapshot) {
+// A file outside the sparse checkout is no change; a file added with intent to add is listed
+// once, as new in the working tree (unless it was deleted from it again), as git shows them.
+void add_entry(const git_status_entry& entry, const IndexMarks& marks, RepoSnapshot& snapshot) {
     if (entry.status & GIT_STATUS_CONFLICTED) {
         add_conflicted(entry, snapshot);
+        return;
+    }
+    const char* path = marks.empty() ? nullptr : index_path(entry);
+    if (path && marks.skip_worktree.contains(path)) {
+        add_index_side(entry, snapshot);
+        return;
+    }
+    if (path && marks.intent_to_add.contains(path)) {
+        if (auto shown = side_path(entry.index_to_workdir))
+            append(snapshot.unstaged, std::move(*shown), std::nullopt, ChangeArea::Unstaged,
+                   entry.status & GIT_STATUS_WT_DELETED ? ChangeKind::Deleted : ChangeKind::Added);
         return;
     }
     add_index_side(entry, snapshot);
@@ -123,12 +172,14 @@ void add_entry(const git_status_entry& entry, RepoSnapshot& snapshot) {
 
 // --- the reference: git_status_list_new, then the two diffs made again ---
 
-bool read_status_list(git_repository* repo, RepoSnapshot& snapshot) {
+// git does not pair a file deleted from the working tree with an untracked one: renames are
+// found between HEAD and the index only.
+bool read_status_list(git_repository* repo, const IndexMarks& marks, RepoSnapshot& snapshot) {
     git_status_options options;
     if (git_status_options_init(&options, GIT_STATUS_OPTIONS_VERSION) != 0)
         return false;
     options.flags |= GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_RECURSE_UNTRACKED_DIRS |
-                     GIT_STATUS_OPT_RENAMES_HEAD_TO_INDEX | GIT_STATUS_OPT_RENAMES_INDEX_TO_WORKDIR;
+                     GIT_STATUS_OPT_RENAMES_HEAD_TO_INDEX;
     git_status_list* raw = nullptr;
     if (git_status_list_new(&raw, repo, &options) != 0)
         return false;
@@ -136,7 +187,7 @@ bool read_status_list(git_repository* repo, RepoSnapshot& snapshot) {
     const size_t count = git_status_list_entrycount(list.get());
     for (size_t i = 0; i < count; ++i)
         if (const git_status_entry* entry = git_status_byindex(list.get(), i))
-            add_entry(*entry, snapshot);
+            add_entry(*entry, marks, snapshot);
     return true;
 }
 
@@ -313,25 +364,6 @@ int head_tree_of(git_repository* repo, TreePtr& tree) {
     return 0;
 }
 
-// The working tree's patches. A second half compared through its own handle is printed on the
-// other core while this one prints the rest: printing (reading both sides of every file) costs
-// more than the comparison itself.
-PatchTexts print_workdir_patches(git_repository* repo, git_index* index, git_diff* workdir,
-                                 const std::optional<HalfDiff>& second_half,
-                                 const git_diff_options& options) {
-    std::optional<PlainPatchPrinter> plain = PlainPatchPrinter::of(repo, index, options);
-    if (!second_half)
-        return print_patches(workdir, nullptr, plain ? &*plain : nullptr);
-    std::future<PatchTexts> printed_second = std::async(std::launch::async, [&] {
-        std::optional<PlainPatchPrinter> own =
-            PlainPatchPrinter::of(second_half->repo.get(), index, options);
-        return print_patches(second_half->diff.get(), nullptr, own ? &*own : nullptr);
-    });
-    PatchTexts texts = print_patches(workdir, second_half->diff.get(), plain ? &*plain : nullptr);
-    texts.merge(printed_second.get());
-    return texts;
-}
-
 bool read_changes_in_one_scan(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs) {
     git_index* raw_index = nullptr;
     if (git_repository_is_bare(repo) || git_repository_index(&raw_index, repo) != 0)
@@ -360,33 +392,33 @@ bool read_changes_in_one_scan(git_repository* repo, RepoSnapshot& snapshot, Diff
     DiffPtr staged(raw);
     const bool staged_type_change = has_delta(staged.get(), GIT_DELTA_TYPECHANGE);
     options.flags = status_diff_flags | GIT_DIFF_SHOW_UNTRACKED_CONTENT;
-    std::optional<WorkdirComparison> compared =
-        compare_index_with_workdir(repo, index.get(), options);
-    if (!compared)
+    if (git_diff_index_to_workdir(&raw, repo, index.get(), &options) != 0)
         return false;
-    DiffPtr workdir = std::move(compared->diff);
+    DiffPtr workdir(raw);
     const bool workdir_type_change = has_delta(workdir.get(), GIT_DELTA_TYPECHANGE);
     const git_diff_find_options find = staged_rename_options();
-    if (git_diff_find_similar(staged.get(), &find) != 0 ||
-        git_diff_find_similar(workdir.get(), &find) != 0)
+    if (git_diff_find_similar(staged.get(), &find) != 0)
         return false;
 
+    const IndexMarks marks = IndexMarks::of(index.get());
     for (const git_status_entry& entry : paired_entries(staged.get(), workdir.get()))
-        add_entry(entry, snapshot);
+        add_entry(entry, marks, snapshot);
 
-    // The table shows a type change as a deletion and an addition, and the working tree without
-    // renames: when either occurs, that side's diff is made again the plain way.
+    // The table shows a type change as a deletion and an addition: when one occurs, that side's
+    // diff is made again the plain way.
+    const LeftOutPaths left_out = left_out_paths(marks);
     PatchTexts workdir_texts;
-    if (workdir_type_change || has_delta(workdir.get(), GIT_DELTA_RENAMED)) {
+    if (workdir_type_change) {
         workdir = plain_workdir_diff(repo, index.get());
-        workdir_texts = print_patches(workdir.get());
+        workdir_texts = print_patches(workdir.get(), &left_out.workdir);
     } else {
-        workdir_texts =
-            print_workdir_patches(repo, index.get(), workdir.get(), compared->second_half, options);
+        std::optional<PlainPatchPrinter> plain = PlainPatchPrinter::of(repo, index.get(), options);
+        workdir_texts = print_patches(workdir.get(), &left_out.workdir, plain ? &*plain : nullptr);
     }
     if (staged_type_change)
         staged = plain_staged_diff(repo, index.get(), scope);
-    produce_tables(workdir.get(), std::move(workdir_texts), staged.get(), snapshot, diffs);
+    produce_tables(repo, workdir.get(), std::move(workdir_texts), staged.get(), left_out, marks,
+                   snapshot, diffs);
     return true;
 }
 
@@ -405,11 +437,16 @@ git_diff_find_options staged_rename_options() {
 void read_changes(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs, bool reference) {
     if (!reference && read_changes_in_one_scan(repo, snapshot, diffs))
         return;
-    if (!read_status_list(repo, snapshot))
+    git_index* raw_index = nullptr;
+    IndexPtr index(git_repository_index(&raw_index, repo) == 0 ? raw_index : nullptr);
+    const IndexMarks marks = index ? IndexMarks::of(index.get()) : IndexMarks{};
+    if (!read_status_list(repo, marks, snapshot))
         return;
+    const LeftOutPaths left_out = left_out_paths(marks);
     const DiffPtr workdir = plain_workdir_diff(repo, nullptr);
     const DiffPtr staged = plain_staged_diff(repo, nullptr, std::nullopt);
-    produce_tables(workdir.get(), print_patches(workdir.get()), staged.get(), snapshot, diffs);
+    produce_tables(repo, workdir.get(), print_patches(workdir.get(), &left_out.workdir),
+                   staged.get(), left_out, marks, snapshot, diffs);
 }
 
 } // namespace git_client::snapshot_steps

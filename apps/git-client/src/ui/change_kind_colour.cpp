@@ -10,6 +10,7 @@ orvo_ui::Color change_kind_colour(const orvo_ui::Theme& theme, ChangeKind kind) 
     case ChangeKind::Untracked:
         return theme.added;
     case ChangeKind::Modified:
+    case ChangeKind::TypeChanged:
         return theme.modified;
     case ChangeKind::Renamed:
         return theme.info;

@@ -273,7 +273,9 @@ TEST(SnapshotLoader, IndexRenameIgnoresDiffRenamesConfig) {
 
 // libgit2 pairs a deleted tracked file with a similar untracked one (status flag 0x191 asks for
 // index-to-workdir renames); git status lists them as a deletion and an untracked file instead.
-TEST(SnapshotLoader, WorkingTreeRenameIsOneUnstagedEntryUnderTheNewPath) {
+// git does not pair a file deleted from the working tree with a similar untracked one: each keeps
+// its own entry, so that staging both stages the rename and neither side is lost.
+TEST(SnapshotLoader, WorkingTreeRenameIsADeletionAndAnUntrackedFile) {
     const TestRepo repo("wt-rename");
     repo.write("c.txt", "1\n2\n3\n4\n5\n6\n");
     repo.write("e.txt", "a\nb\nc\nd\ne\nf\ng\nh\n");
@@ -286,15 +288,17 @@ TEST(SnapshotLoader, WorkingTreeRenameIsOneUnstagedEntryUnderTheNewPath) {
     const LoadedRepository loaded = must_load(repo);
     const RepoSnapshot& s = loaded.snapshot;
     EXPECT_TRUE(s.staged.empty());
-    EXPECT_TRUE(s.untracked.empty());
-    EXPECT_EQ(s.unstaged,
-              (std::vector<ChangeEntry>{
-                  entry("d.txt", ChangeArea::Unstaged, ChangeKind::Renamed, 6, 0, "c.txt"),
-                  entry("f.txt", ChangeArea::Unstaged, ChangeKind::Renamed, 9, 0, "e.txt"),
-              }));
-    // The working-tree diff has no rename detection: the new path shows as a new file.
-    EXPECT_TRUE(loaded.diffs.at({"d.txt", false}).is_new);
+    EXPECT_EQ(s.unstaged, (std::vector<ChangeEntry>{
+                              entry("c.txt", ChangeArea::Unstaged, ChangeKind::Deleted, 0, 6),
+                              entry("e.txt", ChangeArea::Unstaged, ChangeKind::Deleted, 0, 8),
+                          }));
+    EXPECT_EQ(s.untracked, (std::vector<ChangeEntry>{
+                               entry("d.txt", ChangeArea::Untracked, ChangeKind::Untracked, 6, 0),
+                               entry("f.txt", ChangeArea::Untracked, ChangeKind::Untracked, 9, 0),
+                           }));
+    EXPECT_TRUE(loaded.diffs.at({"c.txt", false}).is_deleted);
     EXPECT_TRUE(loaded.diffs.at({"f.txt", false}).is_new);
+    EXPECT_EQ(snapshot_status(s), cli_status(repo));
 }
 
 // A conflicted path is listed once, as an unstaged conflicted entry, with no staged side.
@@ -314,16 +318,29 @@ TEST(SnapshotLoader, ConflictAfterAFailedMerge) {
 
     const LoadedRepository loaded = must_load(repo);
     const RepoSnapshot& s = loaded.snapshot;
+    // The counts are those of the working file against the side of the branch merged into.
     EXPECT_EQ(s.unstaged, (std::vector<ChangeEntry>{
-                              entry("f.txt", ChangeArea::Unstaged, ChangeKind::Conflicted),
-                              entry("gone.txt", ChangeArea::Unstaged, ChangeKind::Conflicted),
+                              entry("f.txt", ChangeArea::Unstaged, ChangeKind::Conflicted, 4, 0),
+                              entry("gone.txt", ChangeArea::Unstaged, ChangeKind::Conflicted, 1, 0),
                           }));
     EXPECT_EQ(s.staged, (std::vector<ChangeEntry>{
                             entry("side-only.txt", ChangeArea::Staged, ChangeKind::Added, 1, 0)}));
     EXPECT_TRUE(s.untracked.empty());
     EXPECT_EQ(badge(s.unstaged[0].kind), "!");
     EXPECT_FALSE(loaded.diffs.contains({"f.txt", true}));
-    EXPECT_TRUE(loaded.diffs.contains({"f.txt", false}));
+    // The conflict is readable: the markers and both sides, the working file's lines numbered.
+    std::vector<std::pair<DiffLineKind, std::string>> code;
+    for (const DiffLine& line : loaded.diffs.at({"f.txt", false}).lines)
+        if (line.kind == DiffLineKind::Added || line.kind == DiffLineKind::Context)
+            code.emplace_back(line.kind, line.text);
+    EXPECT_EQ(code, (std::vector<std::pair<DiffLineKind, std::string>>{
+                        {DiffLineKind::Added, "<<<<<<< HEAD"},
+                        {DiffLineKind::Context, "main"},
+                        {DiffLineKind::Added, "======="},
+                        {DiffLineKind::Added, "side"},
+                        {DiffLineKind::Added, ">>>>>>> side"},
+                    }));
+    EXPECT_TRUE(loaded.diffs.at({"gone.txt", false}).is_new);
     EXPECT_EQ(snapshot_status(s), cli_status(repo));
 }
 

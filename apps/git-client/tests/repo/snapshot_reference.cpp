@@ -82,8 +82,10 @@ std::optional<ChangeKind> kind_of(char letter) {
         return ChangeKind::Deleted;
     case 'R':
         return ChangeKind::Renamed;
+    case 'T':
+        return ChangeKind::TypeChanged;
     default:
-        return std::nullopt; // '.', 'T' and others make no entry
+        return std::nullopt; // '.' and others make no entry
     }
 }
 
@@ -105,8 +107,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 } // namespace
 
 ListedStatus cli_status(const TestRepo& repo) {
-    const std::vector<std::string> fields =
-        split_nul(repo.git({"status", "--porcelain=v2", "-uall", "-z"}));
+    const std::vector<std::string> fields = split_nul(
+        repo.git({"-c", "core.safecrlf=false", "status", "--porcelain=v2", "-uall", "-z"}));
     ListedStatus status;
     for (size_t i = 0; i < fields.size(); ++i) {
         const std::string& line = fields[i];
@@ -153,9 +155,10 @@ ListedStatus snapshot_status(const RepoSnapshot& snapshot) {
 }
 
 std::map<std::string, LineCounts> cli_numstat(const TestRepo& repo, bool cached) {
-    std::vector<std::string> args = {"diff", "--numstat", "-z"};
+    // The output carries standard error too: line-ending warnings stay off.
+    std::vector<std::string> args = {"-c", "core.safecrlf=false", "diff", "--numstat", "-z"};
     if (cached)
-        args.insert(args.begin() + 1, "--cached");
+        args.insert(args.begin() + 3, "--cached");
     const std::vector<std::string> fields = split_nul(repo.git(args));
     std::map<std::string, LineCounts> counts;
     for (size_t i = 0; i < fields.size(); ++i) {
