@@ -1,13 +1,16 @@
-// libgit2 1.5 sorts topologically and by time like this: every commit reachable from the pushed
-// ones gets an in-degree (its number of child edges); the pushed commits without children enter
-// a binary heap keyed by committer time, in push order; each pop emits a commit and, for each
-// parent edge in parent order, a parent whose last child edge this was enters the heap. Ties in
-// time are settled by the heap's shape, so the heap below repeats libgit2's sift rules exactly.
+// git orders --date-order like this: every commit reachable from the start commits gets an
+// in-degree (its number of child edges); the start commits without children enter a queue keyed
+// by committer time, each at its first place on the command line; each pop emits a commit and,
+// for each parent edge in parent order, a parent whose last child edge this was enters the queue.
+// Of equal times, the commit that entered first leaves first, so ties follow the walk itself
+// rather than the shape of a heap. (git first sorts the start commits by time, stably; as they all
+// enter the queue before any leaves it, that sort changes nothing here.)
 //
-// The in-degrees are what forces libgit2 to visit the whole history. Here they are counted by a
-// second walk in decreasing generation: every child has a larger generation than its parents, so
-// once that walk has passed below a commit's generation, all of the commit's children have been
-// counted. It only has to run as deep as the window reaches.
+// The in-degrees are what forces a walk over the whole history. With a commit-graph they are
+// counted by a second walk in decreasing generation: every child has a larger generation than its
+// parents, so once that walk has passed below a commit's generation, all of the commit's children
+// have been counted. It only has to run as deep as the window reaches. Commits read from their
+// objects have no generation, and that walk covers all of them before anything is emitted.
 #include "repo/history_walk.hpp"
 
 #include <algorithm>
@@ -33,65 +36,37 @@ struct Node {
     CommitPtr commit;
 };
 
-// libgit2's git_pqueue with git_commit_list_time_cmp: newest first, same sift-up and sift-down.
-class TimeHeap {
+// git's priority queue ordered by committer date: newest first, and of equal dates the one
+// inserted first.
+class DateQueue {
   public:
-    explicit TimeHeap(const std::vector<Node>& nodes) : nodes_(nodes) {}
-
-    void insert(uint32_t node) {
-        items_.push_back(node);
-        size_t at = items_.size() - 1;
-        const uint32_t kid = items_[at];
-        while (at > 0) {
-            const size_t parent_at = (at - 1) >> 1;
-            if (order(items_[parent_at], kid) <= 0)
-                break;
-            items_[at] = items_[parent_at];
-            at = parent_at;
-        }
-        items_[at] = kid;
+    void insert(uint32_t node, int64_t time) {
+        entries_.push_back({time, inserted_++, node});
+        std::push_heap(entries_.begin(), entries_.end(), comes_later);
     }
 
     uint32_t pop() {
-        const uint32_t top = items_.front();
-        if (items_.size() > 1) {
-            items_.front() = items_.back();
-            items_.pop_back();
-            sift_down();
-        } else {
-            items_.pop_back();
-        }
-        return top;
+        std::pop_heap(entries_.begin(), entries_.end(), comes_later);
+        const uint32_t node = entries_.back().node;
+        entries_.pop_back();
+        return node;
     }
 
-    [[nodiscard]] bool empty() const { return items_.empty(); }
+    [[nodiscard]] bool empty() const { return entries_.empty(); }
 
   private:
-    // > 0 when `a` is older than `b`.
-    [[nodiscard]] int order(uint32_t a, uint32_t b) const {
-        const int64_t ta = nodes_[a].time, tb = nodes_[b].time;
-        return ta < tb ? 1 : ta > tb ? -1 : 0;
+    struct Entry {
+        int64_t time;
+        uint64_t order;
+        uint32_t node;
+    };
+
+    static bool comes_later(const Entry& a, const Entry& b) {
+        return a.time != b.time ? a.time < b.time : a.order > b.order;
     }
 
-    void sift_down() {
-        size_t at = 0;
-        const uint32_t parent = items_[0];
-        for (;;) {
-            size_t kid_at = 2 * at + 1;
-            if (kid_at >= items_.size())
-                break;
-            if (kid_at + 1 < items_.size() && order(items_[kid_at], items_[kid_at + 1]) > 0)
-                ++kid_at;
-            if (order(parent, items_[kid_at]) <= 0)
-                break;
-            items_[at] = items_[kid_at];
-            at = kid_at;
-        }
-        items_[at] = parent;
-    }
-
-    const std::vector<Node>& nodes_;
-    std::vector<uint32_t> items_;
+    std::vector<Entry> entries_;
+    uint64_t inserted_ = 0;
 };
 
 // Orders the in-degree walk's max-heap: the larger generation on top.
@@ -113,30 +88,32 @@ struct OidEqual {
     bool operator()(const git_oid& a, const git_oid& b) const { return git_oid_equal(&a, &b); }
 };
 
+CommitPtr lookup(git_repository* repo, const git_oid& id) {
+    git_commit* raw = nullptr;
+    if (git_commit_lookup(&raw, repo, &id) != 0)
+        return nullptr;
+    return CommitPtr(raw);
+}
+
 class Walk {
   public:
-    Walk(git_repository* repo, const CommitGraph& graph) : repo_(repo), graph_(graph) {}
+    Walk(git_repository* repo, const CommitGraph* graph, const std::vector<git_oid>& shallow)
+        : repo_(repo), graph_(graph), shallow_(shallow.begin(), shallow.end()) {}
 
     std::optional<std::vector<WalkedCommit>> run(const std::vector<git_oid>& starts, size_t limit) {
-        // libgit2 keeps each pushed commit once, at the place of its last push.
-        std::vector<uint32_t> tips;
-        std::unordered_set<uint32_t> pushed;
-        for (auto start = starts.rbegin(); start != starts.rend(); ++start)
-            if (const uint32_t node = node_for(*start); pushed.insert(node).second)
+        std::vector<uint32_t> tips; // each start once, at its first place
+        for (const git_oid& start : starts)
+            if (const uint32_t node = node_for(start); !nodes_[node].counting) {
+                start_counting(node);
                 tips.push_back(node);
-        std::reverse(tips.begin(), tips.end());
-        for (const uint32_t tip : tips)
-            start_counting(tip);
+            }
 
-        TimeHeap ready(nodes_);
+        DateQueue ready;
         for (const uint32_t tip : tips) {
             if (!count_children_of(tip))
                 return std::nullopt;
-            if (nodes_[tip].child_edges == 0) {
-                if (!verify(tip))
-                    return std::nullopt;
-                ready.insert(tip);
-            }
+            if (nodes_[tip].child_edges == 0 && !enqueue(ready, tip))
+                return std::nullopt;
         }
 
         std::vector<WalkedCommit> window;
@@ -147,13 +124,11 @@ class Walk {
                 if (!grows(next, parent) || !count_children_of(parent))
                     return std::nullopt;
                 Node& p = nodes_[parent];
-                if (++p.emitted_edges == p.child_edges) {
-                    if (!verify(parent))
-                        return std::nullopt;
-                    ready.insert(parent);
-                }
+                if (++p.emitted_edges == p.child_edges && !enqueue(ready, parent))
+                    return std::nullopt;
             }
-            window.push_back({nodes_[next].id, std::move(nodes_[next].commit)});
+            Node& emitted = nodes_[next];
+            window.push_back({emitted.id, std::move(emitted.commit), is_shallow(emitted.id)});
         }
         return window;
     }
@@ -165,43 +140,52 @@ class Walk {
         node.id = id;
         node.position = position;
         if (position)
-            node.generation = graph_.generation(*position);
+            node.generation = graph_->generation(*position);
         return index;
     }
 
     uint32_t node_for_position(uint32_t position) {
         const auto [found, added] = by_position_.try_emplace(position, 0);
         if (added)
-            found->second = add_node(graph_.id_at(position), position);
+            found->second = add_node(graph_->id_at(position), position);
         return found->second;
     }
 
     uint32_t node_for(const git_oid& id) {
-        if (const auto position = graph_.position_of(id))
-            return node_for_position(*position);
+        if (graph_)
+            if (const auto position = graph_->position_of(id))
+                return node_for_position(*position);
         const auto [found, added] = by_id_.try_emplace(id, 0);
         if (added)
             found->second = add_node(id, std::nullopt);
         return found->second;
     }
 
-    // Parents and time, from the graph or, for a commit it lacks, from the object.
+    [[nodiscard]] bool is_shallow(const git_oid& id) const { return shallow_.contains(id); }
+
+    // The parents the walk follows: none at a shallow clone's boundary, whose parents it lacks.
+    [[nodiscard]] unsigned walked_parent_count(const git_commit* commit) const {
+        return is_shallow(*git_commit_id(commit)) ? 0 : git_commit_parentcount(commit);
+    }
+
+    // Parents and time, from the graph or, for a commit it lacks, from the object. The object is
+    // not kept: without a graph every commit of the history is read here.
     bool parse(uint32_t index) {
         if (nodes_[index].parsed)
             return true;
         std::vector<uint32_t> parents;
         if (const auto position = nodes_[index].position) {
-            if (!graph_.parents(*position, scratch_))
+            if (!graph_->parents(*position, scratch_))
                 return false;
-            for (const uint32_t parent : scratch_)
-                parents.push_back(node_for_position(parent));
-            nodes_[index].time = graph_.commit_time(*position);
+            if (!is_shallow(nodes_[index].id))
+                for (const uint32_t parent : scratch_)
+                    parents.push_back(node_for_position(parent));
+            nodes_[index].time = graph_->commit_time(*position);
         } else {
-            git_commit* raw = nullptr;
-            if (git_commit_lookup(&raw, repo_, &nodes_[index].id) != 0)
+            const CommitPtr commit = lookup(repo_, nodes_[index].id);
+            if (!commit)
                 return false;
-            CommitPtr commit(raw);
-            const unsigned count = git_commit_parentcount(commit.get());
+            const unsigned count = walked_parent_count(commit.get());
             for (unsigned i = 0; i < count; ++i) {
                 const git_oid* parent = git_commit_parent_id(commit.get(), i);
                 if (!parent)
@@ -209,7 +193,6 @@ class Walk {
                 parents.push_back(node_for(*parent));
             }
             nodes_[index].time = git_commit_time(commit.get());
-            nodes_[index].commit = std::move(commit);
         }
         Node& node = nodes_[index];
         node.parents = std::move(parents);
@@ -257,31 +240,37 @@ class Walk {
         return generation == unknown || nodes_[parent].generation < generation;
     }
 
-    // A commit about to be ordered by its time: the object must agree with the graph.
-    bool verify(uint32_t index) {
+    // A commit about to be ordered by its time: its object is read to be summarised and, when
+    // the graph gave its time and parents, must agree with the graph.
+    bool enqueue(DateQueue& ready, uint32_t index) {
         if (!parse(index))
             return false;
         Node& node = nodes_[index];
-        if (node.commit)
-            return true; // read from the object itself
-        git_commit* raw = nullptr;
-        if (git_commit_lookup(&raw, repo_, &node.id) != 0)
+        CommitPtr commit = lookup(repo_, node.id);
+        if (!commit)
             return false;
-        CommitPtr commit(raw);
-        if (git_commit_time(commit.get()) != node.time ||
-            git_commit_parentcount(commit.get()) != node.parents.size())
+        if (node.position && !agrees(commit.get(), node))
+            return false;
+        node.commit = std::move(commit);
+        ready.insert(index, node.time);
+        return true;
+    }
+
+    [[nodiscard]] bool agrees(const git_commit* commit, const Node& node) const {
+        if (git_commit_time(commit) != node.time ||
+            walked_parent_count(commit) != node.parents.size())
             return false;
         for (unsigned i = 0; i < node.parents.size(); ++i) {
-            const git_oid* parent = git_commit_parent_id(commit.get(), i);
+            const git_oid* parent = git_commit_parent_id(commit, i);
             if (!parent || !git_oid_equal(parent, &nodes_[node.parents[i]].id))
                 return false;
         }
-        node.commit = std::move(commit);
         return true;
     }
 
     git_repository* repo_;
-    const CommitGraph& graph_;
+    const CommitGraph* graph_;
+    std::unordered_set<git_oid, OidHash, OidEqual> shallow_;
     std::vector<Node> nodes_;
     std::unordered_map<uint32_t, uint32_t> by_position_;
     std::unordered_map<git_oid, uint32_t, OidHash, OidEqual> by_id_;
@@ -291,11 +280,12 @@ class Walk {
 
 } // namespace
 
-std::optional<std::vector<WalkedCommit>> walk_with_generations(git_repository* repo,
-                                                               const CommitGraph& graph,
-                                                               const std::vector<git_oid>& starts,
-                                                               size_t limit) {
-    return Walk(repo, graph).run(starts, limit);
+std::optional<std::vector<WalkedCommit>> walk_in_date_order(git_repository* repo,
+                                                            const CommitGraph* graph,
+                                                            const std::vector<git_oid>& starts,
+                                                            const std::vector<git_oid>& shallow,
+                                                            size_t limit) {
+    return Walk(repo, graph, shallow).run(starts, limit);
 }
 
 } // namespace git_client

@@ -1,5 +1,5 @@
-// The history window in libgit2's GIT_SORT_TOPOLOGICAL | GIT_SORT_TIME order, found from a
-// commit-graph's generation numbers without visiting the whole history.
+// The history window in `git log --date-order` order, found from a commit-graph's generation
+// numbers without visiting the whole history, or from the commit objects when there is no graph.
 #pragma once
 
 #include "core/git_handles.hpp"
@@ -12,16 +12,19 @@ namespace git_client {
 
 struct WalkedCommit {
     git_oid id;
-    CommitPtr commit; // looked up while checking the graph against the object database
+    CommitPtr commit; // read to be summarised (and to check the graph against the object)
+    bool shallow;     // walked without the parents a shallow clone lacks, as git shows it
 };
 
-// The first `limit` commits that libgit2's walk yields after git_revwalk_push of each of
-// `starts` (commit ids, in push order). Commits missing from the graph are read from the object
-// database. Absent when the graph's answers cannot be trusted for this walk (generations that do
-// not grow from parent to child, stored times or parents that differ from the objects, a commit
-// that cannot be read): the caller then walks with libgit2.
+// The first `limit` commits `git log --date-order` shows when given `starts` (commit ids, in
+// command-line order; a repeated one counts at its first place). Commits listed in `shallow` are
+// walked as roots, as git walks a shallow clone's boundary. Commits missing from `graph`, or all
+// of them without one, are read from the object database. Absent when the walk cannot be
+// trusted: a graph whose generations do not grow from parent to child or whose stored times or
+// parents differ from the objects, or a commit that cannot be read.
 [[nodiscard]] std::optional<std::vector<WalkedCommit>>
-walk_with_generations(git_repository* repo, const CommitGraph& graph,
-                      const std::vector<git_oid>& starts, size_t limit);
+walk_in_date_order(git_repository* repo, const CommitGraph* graph,
+                   const std::vector<git_oid>& starts, const std::vector<git_oid>& shallow,
+                   size_t limit);
 
 } // namespace git_client

@@ -1,6 +1,7 @@
 // Step 8 of a load: the history window, at most 400 walked ids in
-// `git log --date-order HEAD --branches --remotes` order: from git's commit-graph when the
-// repository has a usable one, else (and for the reference load) through libgit2's revwalk.
+// `git log --date-order HEAD --branches --remotes` order, from git's commit-graph when the
+// repository has a usable one and else from the commit objects. The reference load walks with
+// libgit2's revwalk instead.
 #include "core/git_handles.hpp"
 #include "core/text.hpp"
 #include "orvo_ui/relative_time.hpp"
@@ -8,7 +9,9 @@
 #include "repo/history_walk.hpp"
 #include "repo/snapshot_steps.hpp"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 namespace git_client::snapshot_steps {
@@ -23,7 +26,8 @@ void for_each_branch_target(git_repository* repo, git_branch_t kinds, Use use) {
     });
 }
 
-CommitSummary summarise(git_commit* commit, const git_oid& id, const LabelMap& labels,
+// A shallow clone's boundary commit is shown without parents, as git shows it.
+CommitSummary summarise(git_commit* commit, const git_oid& id, bool shallow, const LabelMap& labels,
                         int64_t now_utc_seconds) {
     CommitSummary summary;
     summary.id = oid_hex(id);
@@ -41,7 +45,7 @@ CommitSummary summarise(git_commit* commit, const git_oid& id, const LabelMap& l
     summary.time = git_commit_time(commit);
     summary.relative_time =
         orvo_ui::relative_time(saturating_elapsed(now_utc_seconds, summary.time));
-    const unsigned parents = git_commit_parentcount(commit);
+    const unsigned parents = shallow ? 0 : git_commit_parentcount(commit);
     summary.parents.reserve(parents);
     for (unsigned i = 0; i < parents; ++i)
         if (const git_oid* parent = git_commit_parent_id(commit, i))
@@ -69,7 +73,8 @@ std::string message_body(std::string_view message) {
 
 namespace {
 
-// libgit2's own walk, which sorts the whole reachable history before it yields anything.
+// libgit2's own walk, which sorts the whole reachable history before it yields anything, in its
+// own order: where committer times tie it may differ from git's.
 std::vector<CommitSummary> read_history_by_revwalk(git_repository* repo, const LabelMap& labels,
                                                    int64_t now_utc_seconds) {
     std::vector<CommitSummary> history;
@@ -103,15 +108,15 @@ std::vector<CommitSummary> read_history_by_revwalk(git_repository* repo, const L
         if (git_commit_lookup(&commit, repo, &id) != 0)
             continue;
         const CommitPtr owned(commit);
-        history.push_back(summarise(owned.get(), id, labels, now_utc_seconds));
+        history.push_back(summarise(owned.get(), id, /*shallow=*/false, labels, now_utc_seconds));
     }
     return history;
 }
 
-// What git_revwalk_push makes of a target: the commit it peels to; absent when it does not.
-std::optional<git_oid> pushed_commit(git_repository* repo, const CommitGraph& graph,
+// The commit `target` peels to; absent when it does not peel to one.
+std::optional<git_oid> peeled_commit(git_repository* repo, const CommitGraph* graph,
                                      const git_oid& target) {
-    if (graph.position_of(target))
+    if (graph && graph->position_of(target))
         return target;
     git_object* raw = nullptr;
     if (git_object_lookup(&raw, repo, &target, GIT_OBJECT_ANY) != 0)
@@ -124,31 +129,83 @@ std::optional<git_oid> pushed_commit(git_repository* repo, const CommitGraph& gr
     return *git_object_id(commit.get());
 }
 
-// The same window from git's commit-graph; absent when it cannot answer.
-std::optional<std::vector<CommitSummary>> read_history_with_graph(git_repository* repo,
-                                                                  const LabelMap& labels,
-                                                                  int64_t now_utc_seconds,
-                                                                  const CommitGraph& graph) {
-    // The pushes of read_history_by_revwalk, in the same order.
-    std::vector<git_oid> starts;
-    const auto push = [&](const git_oid& target) {
-        const auto commit = pushed_commit(repo, graph, target);
-        if (commit)
-            starts.push_back(*commit);
-        return commit.has_value();
-    };
-    git_oid head;
-    if (git_reference_name_to_id(&head, repo, "HEAD") != 0 || !push(head))
-        for_each_branch_target(repo, GIT_BRANCH_LOCAL, push);
-    for_each_branch_target(repo, GIT_BRANCH_ALL, push);
+// The names of the references under `prefix`, in byte order, as git lists them.
+std::vector<std::string> sorted_ref_names(git_repository* repo, std::string_view prefix) {
+    std::vector<std::string> names;
+    git_reference_iterator* raw = nullptr;
+    if (git_reference_iterator_new(&raw, repo) != 0)
+        return names;
+    const ReferenceIteratorPtr iterator(raw);
+    int failures = 0;
+    for (;;) {
+        const char* name = nullptr;
+        const int rc = git_reference_next_name(&name, iterator.get());
+        if (rc == GIT_ITEROVER)
+            break;
+        if (rc != 0) {
+            if (++failures >= max_failures_in_a_row)
+                break;
+            continue;
+        }
+        failures = 0;
+        if (std::string_view(name).starts_with(prefix))
+            names.emplace_back(name);
+    }
+    std::ranges::sort(names);
+    return names;
+}
 
-    auto walked = walk_with_generations(repo, graph, starts, history_window);
+// What `git log HEAD --branches --remotes` starts from, in its order: HEAD when it resolves to a
+// commit, then the local and the remote-tracking branches by name, symbolic ones resolved. A
+// reference that does not lead to a commit is left out.
+std::vector<git_oid> start_commits(git_repository* repo, const CommitGraph* graph) {
+    std::vector<git_oid> starts;
+    const auto add = [&](const std::string& name) {
+        git_oid target;
+        if (git_reference_name_to_id(&target, repo, name.c_str()) == 0)
+            if (const auto commit = peeled_commit(repo, graph, target))
+                starts.push_back(*commit);
+    };
+    add("HEAD");
+    for (const char* prefix : {"refs/heads/", "refs/remotes/"})
+        for (const std::string& name : sorted_ref_names(repo, prefix))
+            add(name);
+    return starts;
+}
+
+// The commits a shallow clone lacks the parents of, one hex id a line in its shallow file.
+std::vector<git_oid> shallow_commits(git_repository* repo) {
+    std::vector<git_oid> ids;
+    const char* common_dir = git_repository_commondir(repo);
+    if (!common_dir)
+        return ids;
+    std::ifstream file(std::filesystem::path(common_dir) / "shallow");
+    for (std::string line; std::getline(file, line);) {
+        git_oid id;
+        if (line.size() == GIT_OID_HEXSZ && git_oid_fromstr(&id, line.c_str()) == 0)
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+// The window in git's order, from `graph` where it can answer and else from the objects; absent
+// when a commit cannot be read.
+std::optional<std::vector<CommitSummary>> read_history_in_date_order(git_repository* repo,
+                                                                     const LabelMap& labels,
+                                                                     int64_t now_utc_seconds,
+                                                                     const CommitGraph* graph) {
+    const std::vector<git_oid> starts = start_commits(repo, graph);
+    const std::vector<git_oid> shallow = shallow_commits(repo);
+    auto walked = walk_in_date_order(repo, graph, starts, shallow, history_window);
+    if (!walked && graph)
+        walked = walk_in_date_order(repo, nullptr, starts, shallow, history_window);
     if (!walked)
         return std::nullopt;
     std::vector<CommitSummary> history;
     history.reserve(walked->size());
     for (const WalkedCommit& commit : *walked)
-        history.push_back(summarise(commit.commit.get(), commit.id, labels, now_utc_seconds));
+        history.push_back(
+            summarise(commit.commit.get(), commit.id, commit.shallow, labels, now_utc_seconds));
     return history;
 }
 
@@ -162,9 +219,10 @@ std::optional<std::filesystem::path> commit_graph_directory(git_repository* repo
 }
 
 std::vector<CommitSummary> read_history(git_repository* repo, const LabelMap& labels,
-                                        int64_t now_utc_seconds, const CommitGraph* graph) {
-    if (graph)
-        if (auto history = read_history_with_graph(repo, labels, now_utc_seconds, *graph))
+                                        int64_t now_utc_seconds, bool reference,
+                                        const CommitGraph* graph) {
+    if (!reference)
+        if (auto history = read_history_in_date_order(repo, labels, now_utc_seconds, graph))
             return std::move(*history);
     return read_history_by_revwalk(repo, labels, now_utc_seconds);
 }

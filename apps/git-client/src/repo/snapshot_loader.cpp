@@ -129,13 +129,13 @@ std::optional<LoadedRepository> load(const std::string& path, const LoadOptions&
     read_changes(r, snapshot, loaded.diffs, reference); // 5, 6
     std::optional<CommitGraph> opened_graph = graph.valid() ? graph.get() : std::nullopt;
     const CommitGraph* const commits = opened_graph ? &*opened_graph : nullptr;
-    const LabelMap labels = read_labels(r, reference, commits);             // 7
-    snapshot.history = read_history(r, labels, now_utc_seconds(), commits); // 8
-    snapshot.branches = read_branches(r, snapshot.head);                    // 9
-    snapshot.tags = read_tags(r, reference, commits);                       // 10
-    snapshot.stashes = read_stashes(r);                                     // 11
-    snapshot.remotes = read_remotes(r);                                     // 12
-    snapshot.graph_width = compute_graph(snapshot.history).width;           // 13
+    const LabelMap labels = read_labels(r, reference, commits);                        // 7
+    snapshot.history = read_history(r, labels, now_utc_seconds(), reference, commits); // 8
+    snapshot.branches = read_branches(r, snapshot.head);                               // 9
+    snapshot.tags = read_tags(r, reference, commits);                                  // 10
+    snapshot.stashes = read_stashes(r);                                                // 11
+    snapshot.remotes = read_remotes(r);                                                // 12
+    snapshot.graph_width = compute_graph(snapshot.history).width;                      // 13
     release_in_background([repo = std::move(repo), graph = std::move(opened_graph)]() mutable {
         graph.reset();
         repo.reset();

@@ -76,13 +76,13 @@ void read_changes(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs
 // The message after its first line feed, trimmed; empty without a line feed.
 [[nodiscard]] std::string message_body(std::string_view message);
 // Where git's commit-graph of the repository lives (its objects directory); nothing for a
-// repository whose graph cannot serve: a shallow clone, which git writes no graph for and whose
-// boundary libgit2 cannot walk past.
+// shallow clone, which git writes no graph for: its history is walked from the objects.
 [[nodiscard]] std::optional<std::filesystem::path> commit_graph_directory(git_repository* repo);
-// From `graph` when one is given and it can answer; otherwise (the reference load too) libgit2
-// walks.
+// In git's --date-order, from `graph` where it can answer and else from the commit objects;
+// libgit2's revwalk gives the reference load's window, and the other load's only when a commit
+// cannot be read.
 [[nodiscard]] std::vector<CommitSummary> read_history(git_repository* repo, const LabelMap& labels,
-                                                      int64_t now_utc_seconds,
+                                                      int64_t now_utc_seconds, bool reference,
                                                       const CommitGraph* graph);
 
 // --- snapshot_refs.cpp: steps 7, 9, 10, 11, 12 ---

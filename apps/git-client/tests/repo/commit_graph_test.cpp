@@ -177,7 +177,7 @@ TEST(CommitGraph, DamagedFilesNeverChangeTheSnapshot) {
             const RepositoryPtr opened(raw);
             git_oid head;
             ASSERT_EQ(git_oid_fromstr(&head, repo.head_id().c_str()), 0);
-            EXPECT_FALSE(walk_with_generations(opened.get(), *graph, {head}, 400).has_value());
+            EXPECT_FALSE(walk_in_date_order(opened.get(), &*graph, {head}, {}, 400).has_value());
         }
         testing::expect_same_as_reference(repo);
     }

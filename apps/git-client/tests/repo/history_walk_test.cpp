@@ -1,12 +1,12 @@
-// The walk over git's commit-graph against libgit2's own GIT_SORT_TOPOLOGICAL | GIT_SORT_TIME
-// walk, on graphs as git writes them.
+// The date-ordered walk against `git log --date-order` given the same start commits, over every
+// kind of graph git writes and over the objects alone.
 #include "core/git_handles.hpp"
 #include "repo/commit_graph.hpp"
 #include "repo/history_walk.hpp"
 #include "repo/snapshot_reference.hpp"
 #include "repo/snapshot_steps.hpp"
+#include "support/sandbox.hpp"
 
-#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -14,7 +14,6 @@
 namespace git_client {
 namespace {
 
-using testing::git_line;
 using testing::TestRepo;
 
 git_oid oid_of(const std::string& hex) {
@@ -23,32 +22,36 @@ git_oid oid_of(const std::string& hex) {
     return id;
 }
 
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 RepositoryPtr open_repository(const TestRepo& repo) {
     git_repository* raw = nullptr;
     EXPECT_EQ(git_repository_open(&raw, repo.path().c_str()), 0);
     return RepositoryPtr(raw);
 }
 
-std::vector<std::string> libgit2_window(git_repository* repo, const std::vector<git_oid>& starts,
-                                        size_t limit) {
-    git_revwalk* raw = nullptr;
-    EXPECT_EQ(git_revwalk_new(&raw, repo), 0);
-    const RevwalkPtr walk(raw);
-    git_revwalk_sorting(walk.get(), GIT_SORT_TOPOLOGICAL | GIT_SORT_TIME);
+// `git log --date-order -{limit} --format=%H {starts...}`.
+std::vector<std::string> cli_window(const TestRepo& repo, const std::vector<git_oid>& starts,
+                                    size_t limit) {
+    std::vector<std::string> argv = {"log", "--date-order", "-" + std::to_string(limit),
+                                     "--format=%H"};
     for (const git_oid& start : starts)
-        EXPECT_EQ(git_revwalk_push(walk.get(), &start), 0);
-    std::vector<std::string> ids;
-    git_oid id;
-    while (ids.size() < limit && git_revwalk_next(&id, walk.get()) == 0)
-        ids.push_back(snapshot_steps::oid_hex(id));
-    return ids;
+        argv.push_back(snapshot_steps::oid_hex(start));
+    return lines_of(repo.git(argv));
 }
 
-std::vector<std::string> graph_window(git_repository* repo, const CommitGraph& graph,
-                                      const std::vector<git_oid>& starts, size_t limit) {
-    const auto walked = walk_with_generations(repo, graph, starts, limit);
+std::vector<std::string> walked_window(git_repository* repo, const CommitGraph* graph,
+                                       const std::vector<git_oid>& starts,
+                                       const std::vector<git_oid>& shallow, size_t limit) {
+    const auto walked = walk_in_date_order(repo, graph, starts, shallow, limit);
     if (!walked) {
-        ADD_FAILURE() << "the walk gave up on a sound graph";
+        ADD_FAILURE() << "the walk gave up on a sound repository";
         return {};
     }
     std::vector<std::string> ids;
@@ -62,20 +65,44 @@ std::vector<std::string> graph_window(git_repository* repo, const CommitGraph& g
 // HEAD, then every branch in name order: several starts, some inside others' histories.
 std::vector<git_oid> branch_starts(const TestRepo& repo) {
     std::vector<git_oid> starts = {oid_of(repo.head_id())};
-    std::istringstream refs(repo.git({"for-each-ref", "--format=%(objectname)", "refs/heads"}));
-    for (std::string line; std::getline(refs, line);)
+    for (const std::string& line :
+         lines_of(repo.git({"for-each-ref", "--format=%(objectname)", "refs/heads"})))
         starts.push_back(oid_of(line));
     return starts;
+}
+
+// The starts as given, reversed, and with the last three repeated in front: a commit given twice
+// takes its first place.
+std::vector<std::vector<git_oid>> start_orders(const std::vector<git_oid>& starts) {
+    std::vector<git_oid> reversed(starts.rbegin(), starts.rend());
+    std::vector<git_oid> repeated(starts.end() - 3, starts.end());
+    repeated.insert(repeated.end(), starts.begin(), starts.end());
+    return {starts, reversed, repeated};
+}
+
+// Each walk of `repo` from every start order and window size is git's.
+void expect_git_order(const TestRepo& repo, const CommitGraph* graph,
+                      const std::vector<git_oid>& starts) {
+    const RepositoryPtr opened = open_repository(repo);
+    for (const auto& order : start_orders(starts)) {
+        for (const size_t limit : {size_t(400), size_t(5000)}) {
+            const auto expected = cli_window(repo, order, limit);
+            ASSERT_FALSE(expected.empty());
+            EXPECT_EQ(walked_window(opened.get(), graph, order, {}, limit), expected)
+                << limit << " commits from " << order.size() << " starts";
+        }
+    }
 }
 
 struct GraphCase {
     const char* name;
     std::function<void(const TestRepo&, const std::vector<std::string>& ids)> write;
-    size_t layers;
+    size_t layers; // 0: no graph
     bool corrected_dates;
 };
 
 const GraphCase graph_cases[] = {
+    {"no graph", [](const TestRepo&, const auto&) {}, 0, false},
     {"corrected dates (git's default)",
      [](const TestRepo& repo, const auto&) {
          repo.git({"commit-graph", "write", "--reachable"});
@@ -98,58 +125,73 @@ const GraphCase graph_cases[] = {
      1, true},
 };
 
-TEST(HistoryWalk, SameOrderAsLibgit2OnEveryKindOfGraph) {
+TEST(HistoryWalk, SameOrderAsGitOnEveryKindOfGraph) {
     const GitLibrary library;
     for (const GraphCase& c : graph_cases) {
         SCOPED_TRACE(c.name);
         const TestRepo repo("walk");
         const auto ids = testing::import_tangled_history(repo, 1000);
         c.write(repo, ids);
-        const RepositoryPtr opened = open_repository(repo);
         const auto graph = CommitGraph::open(repo.path() / ".git" / "objects");
-        ASSERT_TRUE(graph.has_value());
-        EXPECT_EQ(graph->layer_count(), c.layers);
-        EXPECT_EQ(graph->uses_corrected_dates(), c.corrected_dates);
-
-        std::vector<git_oid> starts = branch_starts(repo);
-        std::vector<git_oid> reversed(starts.rbegin(), starts.rend());
-        std::vector<git_oid> repeated = starts; // a commit pushed twice counts at its last push
-        repeated.insert(repeated.end(), starts.begin(), starts.begin() + 3);
-        for (const auto& pushes : {starts, reversed, repeated}) {
-            for (const size_t limit : {size_t(400), size_t(5000)}) {
-                const auto expected = libgit2_window(opened.get(), pushes, limit);
-                ASSERT_FALSE(expected.empty());
-                EXPECT_EQ(graph_window(opened.get(), *graph, pushes, limit), expected)
-                    << limit << " commits from " << pushes.size() << " pushes";
-            }
+        ASSERT_EQ(graph.has_value(), c.layers > 0);
+        if (graph) {
+            EXPECT_EQ(graph->layer_count(), c.layers);
+            EXPECT_EQ(graph->uses_corrected_dates(), c.corrected_dates);
         }
+        expect_git_order(repo, graph ? &*graph : nullptr, branch_starts(repo));
     }
 }
 
-// Equal times everywhere: only the heap's shape orders the commits.
-TEST(HistoryWalk, TiesFollowLibgit2sHeap) {
+// Equal times everywhere: only git's tie rule (first in, first out) orders the commits.
+TEST(HistoryWalk, TiesFollowGit) {
     const GitLibrary library;
     const TestRepo repo("ties");
     std::vector<testing::ImportCommit> commits;
+    // Three lines of work that merge into each other now and then.
     for (int i = 1; i <= 300; ++i) {
         std::vector<int> parents;
-        if (i > 2 && i % 3 != 0)
-            parents = {i - 1, i - 2};
-        else if (i > 1)
-            parents = {i - 1};
+        if (i > 3)
+            parents = {i - 3};
+        if (i > 3 && i % 10 == 0)
+            parents.push_back(i - 1);
         commits.push_back({"tie " + std::to_string(i), 1'600'000'000, parents});
     }
     const auto ids = testing::fast_import(repo, commits);
     for (int i = 10; i < 300; i += 37)
         repo.git({"branch", "b" + std::to_string(i), ids[i]});
-    repo.git({"commit-graph", "write", "--reachable"});
 
-    const RepositoryPtr opened = open_repository(repo);
+    {
+        SCOPED_TRACE("no graph");
+        expect_git_order(repo, nullptr, branch_starts(repo));
+    }
+    repo.git({"commit-graph", "write", "--reachable"});
     const auto graph = CommitGraph::open(repo.path() / ".git" / "objects");
     ASSERT_TRUE(graph.has_value());
-    const std::vector<git_oid> starts = branch_starts(repo);
-    EXPECT_EQ(graph_window(opened.get(), *graph, starts, 1000),
-              libgit2_window(opened.get(), starts, 1000));
+    expect_git_order(repo, &*graph, branch_starts(repo));
+}
+
+// A shallow clone's boundary commits are roots: their parents are not in the clone.
+TEST(HistoryWalk, ShallowBoundaryEndsTheWalk) {
+    const GitLibrary library;
+    const TestRepo origin("deep");
+    testing::import_tangled_history(origin, 300);
+    const TestRepo repo = TestRepo::at(testing::make_temp_dir("shallow"));
+    repo.git({"clone", "-q", "--no-single-branch", "--depth", "7",
+              "file://" + origin.path().string(), "."});
+    std::vector<git_oid> shallow;
+    for (const std::string& line : lines_of(repo.read(".git/shallow")))
+        shallow.push_back(oid_of(line));
+    ASSERT_GT(shallow.size(), 1u);
+
+    std::vector<git_oid> starts = {oid_of(repo.head_id())};
+    for (const std::string& line :
+         lines_of(repo.git({"for-each-ref", "--format=%(objectname)", "refs/remotes"})))
+        starts.push_back(oid_of(line));
+    const RepositoryPtr opened = open_repository(repo);
+    const auto expected = cli_window(repo, starts, 400);
+    EXPECT_EQ(walked_window(opened.get(), nullptr, starts, shallow, 400), expected);
+    EXPECT_FALSE(walk_in_date_order(opened.get(), nullptr, starts, {}, 400).has_value())
+        << "past the boundary there is nothing to read";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "repo/snapshot_loader.hpp"
 #include "repo/snapshot_reference.hpp"
 #include "repo/snapshot_steps.hpp"
+#include "support/sandbox.hpp"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -207,6 +208,134 @@ TEST(SnapshotHistory, MergeGivesTheSecondParentItsOwnLane) {
         if (e.from_row == 0)
             ++merge_edges;
     EXPECT_EQ(merge_edges, 2u);
+}
+
+// `git {args}` with the author and committer dates at `time`.
+void git_at(const TestRepo& repo, int64_t time, const std::vector<std::string>& args) {
+    const std::string date = "@" + std::to_string(time) + " +0000";
+    std::vector<std::string> argv = {"env", "GIT_AUTHOR_DATE=" + date, "GIT_COMMITTER_DATE=" + date,
+                                     "git"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const testing::CommandResult result = testing::run_command(repo.path(), argv);
+    EXPECT_EQ(result.status, 0) << result.out;
+}
+
+void commit_at(const TestRepo& repo, int64_t time, const std::string& message) {
+    git_at(repo, time, {"commit", "-q", "--allow-empty", "-m", message});
+}
+
+TestRepo clone_of(const TestRepo& origin, std::vector<std::string> options = {}) {
+    TestRepo repo = TestRepo::at(testing::make_temp_dir("clone"));
+    std::vector<std::string> args = {"clone", "-q"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"file://" + origin.path().string(), "."});
+    repo.git(args);
+    return repo;
+}
+
+constexpr int64_t tied = 1'600'000'000;
+
+// main and topic fork and merge again, every commit in the same second; topic goes on after.
+TestRepo tied_merge() {
+    TestRepo repo("tied-merge");
+    commit_at(repo, tied, "base");
+    repo.git({"branch", "topic"});
+    commit_at(repo, tied, "main 1");
+    commit_at(repo, tied, "main 2");
+    repo.git({"checkout", "-q", "topic"});
+    commit_at(repo, tied, "topic 1");
+    commit_at(repo, tied, "topic 2");
+    repo.git({"checkout", "-q", "main"});
+    git_at(repo, tied, {"merge", "-q", "--no-ff", "-m", "merge topic", "topic"});
+    repo.git({"checkout", "-q", "topic"});
+    commit_at(repo, tied, "topic 3");
+    repo.git({"checkout", "-q", "main"});
+    return repo;
+}
+
+// Branches whose tips share a second, created in another order than their names sort in, some
+// packed and some loose, HEAD on one in the middle, and a symbolic branch that leads nowhere.
+TestRepo tied_tips() {
+    TestRepo repo("tied-tips");
+    commit_at(repo, tied - 100, "base");
+    for (const std::string name : {"b", "a", "C", "d/1", "a-1"}) {
+        if (name == "C")
+            repo.git({"pack-refs", "--all"});
+        repo.git({"checkout", "-q", "-b", name, "main"});
+        commit_at(repo, tied - 50, name + " 1");
+        commit_at(repo, tied, name + " 2");
+    }
+    repo.git({"checkout", "-q", "b"});
+    repo.git({"symbolic-ref", "refs/heads/dangling", "refs/heads/missing"});
+    return repo;
+}
+
+// Remote-tracking branches (origin/HEAD among them) and local work in the same second, and a
+// remote-tracking ref at an annotated tag of a commit nothing else reaches.
+TestRepo tied_remote() {
+    const TestRepo origin = tied_merge();
+    TestRepo repo = clone_of(origin);
+    commit_at(repo, tied, "local 1");
+    repo.git({"checkout", "-q", "-b", "later", "origin/topic~1"});
+    commit_at(repo, tied, "later 1");
+    repo.git({"checkout", "-q", "--detach"});
+    commit_at(repo, tied, "lone");
+    repo.git({"tag", "-a", "lone-tag", "-m", "lone"});
+    repo.git(
+        {"update-ref", "refs/remotes/origin/tagged", git_line(repo, {"rev-parse", "lone-tag"})});
+    repo.git({"checkout", "-q", "main"});
+    return repo;
+}
+
+TestRepo tied_shallow() {
+    return clone_of(tied_merge(), {"--depth", "2"});
+}
+
+// `git log --date-order -400 --format='%H %P' HEAD --branches --remotes`.
+std::vector<std::string> cli_history_with_parents(const TestRepo& repo) {
+    std::vector<std::string> lines;
+    std::istringstream in(repo.git(
+        {"log", "--date-order", "-400", "--format=%H %P", "HEAD", "--branches", "--remotes"}));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> history_with_parents(const RepoSnapshot& s) {
+    std::vector<std::string> lines;
+    for (const CommitSummary& c : s.history) {
+        std::string line = c.id + " ";
+        for (size_t i = 0; i < c.parents.size(); ++i)
+            line += (i ? " " : "") + c.parents[i];
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(SnapshotHistory, DateOrderIsGitsWhereTimesTie) {
+    const struct {
+        const char* name;
+        TestRepo (*build)();
+        size_t rows;
+    } cases[] = {
+        {"two branches and a merge", tied_merge, 7},
+        {"branch tips", tied_tips, 11},
+        {"remote-tracking branches", tied_remote, 10},
+        {"shallow clone", tied_shallow, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestRepo repo = c.build();
+        for (const bool graph : {false, true}) {
+            SCOPED_TRACE(graph ? "with a commit-graph" : "without a commit-graph");
+            if (graph)
+                repo.git({"commit-graph", "write", "--reachable"});
+            const LoadedRepository loaded = must_load(repo);
+            const std::vector<std::string> expected = cli_history_with_parents(repo);
+            EXPECT_EQ(expected.size(), c.rows);
+            EXPECT_EQ(history_with_parents(loaded.snapshot), expected);
+        }
+    }
 }
 
 TEST(SnapshotHistory, UnbornHeadStillWalksOtherBranches) {

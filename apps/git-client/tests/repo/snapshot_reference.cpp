@@ -191,20 +191,39 @@ std::map<std::string, LineCounts> snapshot_counts(const std::vector<ChangeEntry>
     return counts;
 }
 
-std::string snapshot_text(const std::string& path, bool reference) {
+namespace {
+
+// The --snapshot text of a load of `path` (snapshot, history graph and diff table) without its
+// history window; the load's window is returned in `history`.
+std::string text_without_history(const std::string& path, bool reference,
+                                 std::vector<std::string>& history) {
     auto loaded = load(path, LoadOptions{.reference = reference});
     if (!loaded) {
         ADD_FAILURE() << "no repository loaded at " << path;
         return {};
     }
+    history = history_ids(loaded->snapshot);
+    loaded->snapshot.history.clear();
+    loaded->snapshot.graph_width = 0;
     const HistoryGraph graph = compute_graph(loaded->snapshot.history);
     return snapshot_json(loaded->snapshot, graph, loaded->diffs);
 }
 
+} // namespace
+
 void expect_same_as_reference(const TestRepo& repo) {
-    const std::string fast = snapshot_text(repo.path().string(), false);
-    const std::string reference = snapshot_text(repo.path().string(), true);
+    std::vector<std::string> history, reference_history;
+    const std::string fast = text_without_history(repo.path().string(), false, history);
+    const std::string reference =
+        text_without_history(repo.path().string(), true, reference_history);
     EXPECT_FALSE(reference.empty());
+    // git without its commit-graph: it would take a damaged graph's times as they stand, and it
+    // warns about one it refuses amid its output. `git log HEAD` fails on an unborn HEAD; the
+    // reference's window judges then.
+    const CommandResult cli =
+        repo.try_git({"-c", "core.commitGraph=false", "log", "--date-order", "-400", "--format=%H",
+                      "HEAD", "--branches", "--remotes"});
+    EXPECT_EQ(history, cli.status == 0 ? lines_of(cli.out) : reference_history);
     if (fast == reference)
         return;
     size_t at = 0;

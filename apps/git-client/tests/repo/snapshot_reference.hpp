@@ -56,9 +56,9 @@ void PrintTo(const LineCounts& counts, std::ostream* out);
 [[nodiscard]] std::map<std::string, LineCounts>
 snapshot_counts(const std::vector<ChangeEntry>& list);
 
-// The --snapshot text of a load of `path` (snapshot, history graph and diff table).
-[[nodiscard]] std::string snapshot_text(const std::string& path, bool reference);
-// The load and the reference load give the same --snapshot text, byte for byte.
+// The load and the reference load give the same --snapshot text, byte for byte, but for the
+// history window: the reference walks it in libgit2's order, which differs from git's where
+// committer times tie, so the load's window is held against `git log` instead.
 void expect_same_as_reference(const TestRepo& repo);
 
 // `git log --date-order -400 --format=%H HEAD --branches --remotes`.
