@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/git_handles.hpp"
-#include "repo/commit_graph.hpp"
+#include "git_files/commit_graph.hpp"
 
 #include <optional>
 #include <vector>

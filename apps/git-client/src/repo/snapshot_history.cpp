@@ -4,8 +4,8 @@
 // libgit2's revwalk instead.
 #include "core/git_handles.hpp"
 #include "core/text.hpp"
+#include "git_files/commit_graph.hpp"
 #include "orvo_ui/relative_time.hpp"
-#include "repo/commit_graph.hpp"
 #include "repo/history_walk.hpp"
 #include "repo/snapshot_steps.hpp"
 
@@ -71,10 +71,6 @@ std::string message_body(std::string_view message) {
     return std::string(trim(message.substr(feed + 1)));
 }
 
-namespace {
-
-// libgit2's own walk, which sorts the whole reachable history before it yields anything, in its
-// own order: where committer times tie it may differ from git's.
 std::vector<CommitSummary> read_history_by_revwalk(git_repository* repo, const LabelMap& labels,
                                                    int64_t now_utc_seconds) {
     std::vector<CommitSummary> history;
@@ -112,6 +108,8 @@ std::vector<CommitSummary> read_history_by_revwalk(git_repository* repo, const L
     }
     return history;
 }
+
+namespace {
 
 // The commit `target` peels to; absent when it does not peel to one.
 std::optional<git_oid> peeled_commit(git_repository* repo, const CommitGraph* graph,
@@ -219,11 +217,9 @@ std::optional<std::filesystem::path> commit_graph_directory(git_repository* repo
 }
 
 std::vector<CommitSummary> read_history(git_repository* repo, const LabelMap& labels,
-                                        int64_t now_utc_seconds, bool reference,
-                                        const CommitGraph* graph) {
-    if (!reference)
-        if (auto history = read_history_in_date_order(repo, labels, now_utc_seconds, graph))
-            return std::move(*history);
+                                        int64_t now_utc_seconds, const CommitGraph* graph) {
+    if (auto history = read_history_in_date_order(repo, labels, now_utc_seconds, graph))
+        return std::move(*history);
     return read_history_by_revwalk(repo, labels, now_utc_seconds);
 }
 

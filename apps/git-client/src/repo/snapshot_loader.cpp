@@ -92,6 +92,24 @@ std::string head_label(git_repository* repo) {
     return target ? "detached @ " + short_id(oid_hex(*target)) : "HEAD";
 }
 
+constexpr VaryingSteps load_steps = {
+    .opens_commit_graph = true,
+    .changes = read_changes,
+    .labels = read_labels,
+    .history = read_history,
+    .tags = read_tags,
+};
+
+// Every step through libgit2 alone; no commit-graph is opened, so `graph` is always null.
+constexpr VaryingSteps reference_steps = {
+    .opens_commit_graph = false,
+    .changes = read_changes_by_status_list,
+    .labels = [](git_repository* repo, const CommitGraph*) { return read_labels_by_peeling(repo); },
+    .history = [](git_repository* repo, const LabelMap& labels, int64_t now,
+                  const CommitGraph*) { return read_history_by_revwalk(repo, labels, now); },
+    .tags = [](git_repository* repo, const CommitGraph*) { return read_tags_by_name(repo); },
+};
+
 int64_t now_utc_seconds() {
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
@@ -105,13 +123,13 @@ std::optional<LoadedRepository> load(const std::string& path, const LoadOptions&
     if (!repo)
         return std::nullopt;
     git_repository* const r = repo.get();
-    const bool reference = options.reference;
+    const VaryingSteps& steps = options.reference ? reference_steps : load_steps;
 
     // The commit-graph is opened, and its checksum verified unless an earlier load verified the
     // same file, on the other core while this one scans the working tree: on a long history
     // hashing it costs a fifth of the load.
     std::future<std::optional<CommitGraph>> graph;
-    if (const auto directory = reference ? std::nullopt : commit_graph_directory(r))
+    if (const auto directory = steps.opens_commit_graph ? commit_graph_directory(r) : std::nullopt)
         graph = std::async(std::launch::async, [directory] {
             std::optional<ChecksumRecord> verified = ChecksumRecord::in_user_cache();
             std::optional<CommitGraph> opened =
@@ -124,18 +142,18 @@ std::optional<LoadedRepository> load(const std::string& path, const LoadOptions&
     LoadedRepository loaded; // 2: from the empty snapshot
     RepoSnapshot& snapshot = loaded.snapshot;
     read_workdir(r, snapshot);
-    read_identity(r, snapshot);                         // 3
-    snapshot.head = head_label(r);                      // 4
-    read_changes(r, snapshot, loaded.diffs, reference); // 5, 6
+    read_identity(r, snapshot);               // 3
+    snapshot.head = head_label(r);            // 4
+    steps.changes(r, snapshot, loaded.diffs); // 5, 6
     std::optional<CommitGraph> opened_graph = graph.valid() ? graph.get() : std::nullopt;
     const CommitGraph* const commits = opened_graph ? &*opened_graph : nullptr;
-    const LabelMap labels = read_labels(r, reference, commits);                        // 7
-    snapshot.history = read_history(r, labels, now_utc_seconds(), reference, commits); // 8
-    snapshot.branches = read_branches(r, snapshot.head);                               // 9
-    snapshot.tags = read_tags(r, reference, commits);                                  // 10
-    snapshot.stashes = read_stashes(r);                                                // 11
-    snapshot.remotes = read_remotes(r);                                                // 12
-    snapshot.graph_width = compute_graph(snapshot.history).width;                      // 13
+    const LabelMap labels = steps.labels(r, commits);                        // 7
+    snapshot.history = steps.history(r, labels, now_utc_seconds(), commits); // 8
+    snapshot.branches = read_branches(r, snapshot.head);                     // 9
+    snapshot.tags = steps.tags(r, commits);                                  // 10
+    snapshot.stashes = read_stashes(r);                                      // 11
+    snapshot.remotes = read_remotes(r);                                      // 12
+    snapshot.graph_width = compute_graph(snapshot.history).width;            // 13
     release_in_background([repo = std::move(repo), graph = std::move(opened_graph)]() mutable {
         graph.reset();
         repo.reset();

@@ -170,13 +170,10 @@ int lookup_upstream(git_reference** out, git_repository* repo, git_config* confi
     return GIT_ENOTFOUND;
 }
 
-} // namespace
-
-LabelMap read_labels(git_repository* repo, bool reference, const CommitGraph* graph) {
+// Tags are peeled through `odb`'s object headers and `graph` where given, else by reading
+// their objects.
+LabelMap collect_labels(git_repository* repo, git_odb* odb, const CommitGraph* graph) {
     LabelMap labels;
-    OdbPtr odb;
-    if (git_odb* raw_odb = nullptr; !reference && git_repository_odb(&raw_odb, repo) == 0)
-        odb.reset(raw_odb);
     {
         git_reference* raw = nullptr;
         if (git_repository_head(&raw, repo) == 0) {
@@ -207,10 +204,22 @@ LabelMap read_labels(git_repository* repo, bool reference, const CommitGraph* gr
         if (!target || !shorthand || !*shorthand || !is_valid_utf8(shorthand) ||
             std::string_view(shorthand) == "HEAD")
             continue;
-        labels[oid_hex(label_target(odb.get(), graph, ref.get(), *target))].push_back(
+        labels[oid_hex(label_target(odb, graph, ref.get(), *target))].push_back(
             {shorthand, label_kind(ref.get())});
     }
     return labels;
+}
+
+} // namespace
+
+LabelMap read_labels(git_repository* repo, const CommitGraph* graph) {
+    git_odb* raw_odb = nullptr;
+    const OdbPtr odb(git_repository_odb(&raw_odb, repo) == 0 ? raw_odb : nullptr);
+    return collect_labels(repo, odb.get(), graph);
+}
+
+LabelMap read_labels_by_peeling(git_repository* repo) {
+    return collect_labels(repo, nullptr, nullptr);
 }
 
 std::vector<BranchEntry> read_branches(git_repository* repo, const std::string& head_label) {
@@ -267,7 +276,8 @@ std::optional<std::string> tag_message(const git_tag* tag) {
     return std::string(trim(message));
 }
 
-// git_tag_list, then each name resolved by git_revparse_single: every tag's object is read.
+} // namespace
+
 std::vector<TagEntry> read_tags_by_name(git_repository* repo) {
     std::vector<TagEntry> tags;
     GitStrArray names;
@@ -294,6 +304,8 @@ std::vector<TagEntry> read_tags_by_name(git_repository* repo) {
     return tags;
 }
 
+namespace {
+
 // What a tag reference points at: packed-refs records a peeled value for a tag object only, and
 // the commit-graph holds only commits; otherwise the object's header tells. Absent when the
 // object is missing.
@@ -306,9 +318,9 @@ std::optional<git_object_t> tag_target_type(git_odb* odb, const CommitGraph* gra
     return object_type(odb, target);
 }
 
-// The same list from the tag references themselves, in the same order (git_tag_list walks the
-// same iterator). Only annotated tags are read.
-std::vector<TagEntry> read_tags_by_iterator(git_repository* repo, const CommitGraph* graph) {
+} // namespace
+
+std::vector<TagEntry> read_tags(git_repository* repo, const CommitGraph* graph) {
     std::vector<TagEntry> tags;
     git_odb* raw_odb = nullptr;
     if (git_repository_odb(&raw_odb, repo) != 0)
@@ -356,12 +368,6 @@ std::vector<TagEntry> read_tags_by_iterator(git_repository* repo, const CommitGr
         tags.push_back(std::move(tag));
     }
     return tags;
-}
-
-} // namespace
-
-std::vector<TagEntry> read_tags(git_repository* repo, bool reference, const CommitGraph* graph) {
-    return reference ? read_tags_by_name(repo) : read_tags_by_iterator(repo, graph);
 }
 
 std::string stash_branch(std::string_view message) {

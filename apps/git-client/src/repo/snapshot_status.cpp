@@ -434,9 +434,7 @@ git_diff_find_options staged_rename_options() {
     return options;
 }
 
-void read_changes(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs, bool reference) {
-    if (!reference && read_changes_in_one_scan(repo, snapshot, diffs))
-        return;
+void read_changes_by_status_list(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs) {
     git_index* raw_index = nullptr;
     IndexPtr index(git_repository_index(&raw_index, repo) == 0 ? raw_index : nullptr);
     const IndexMarks marks = index ? IndexMarks::of(index.get()) : IndexMarks{};
@@ -447,6 +445,11 @@ void read_changes(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs
     const DiffPtr staged = plain_staged_diff(repo, nullptr, std::nullopt);
     produce_tables(repo, workdir.get(), print_patches(workdir.get(), &left_out.workdir),
                    staged.get(), left_out, marks, snapshot, diffs);
+}
+
+void read_changes(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs) {
+    if (!read_changes_in_one_scan(repo, snapshot, diffs))
+        read_changes_by_status_list(repo, snapshot, diffs);
 }
 
 } // namespace git_client::snapshot_steps

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/git_handles.hpp"
-#include "repo/commit_graph.hpp"
+#include "git_files/commit_graph.hpp"
 #include "repo/model.hpp"
 
 #include <cstdint>
@@ -49,6 +49,18 @@ template <typename Use> void for_each_branch(git_repository* repo, git_branch_t 
     }
 }
 
+// The steps in which the two loads differ. The load reads git's own files where they answer
+// faster than libgit2; the reference load reads everything through libgit2, as the loader first
+// did, and is the yardstick tests hold the load against (beside git itself).
+struct VaryingSteps {
+    bool opens_commit_graph;
+    void (*changes)(git_repository*, RepoSnapshot&, DiffTable&);
+    LabelMap (*labels)(git_repository*, const CommitGraph*);
+    std::vector<CommitSummary> (*history)(git_repository*, const LabelMap&, int64_t,
+                                          const CommitGraph*);
+    std::vector<TagEntry> (*tags)(git_repository*, const CommitGraph*);
+};
+
 // --- snapshot_loader.cpp: discovery, working directory, identity, head ---
 
 // The working directory as stored: libgit2's text without its trailing '/', except that the
@@ -62,9 +74,11 @@ template <typename Use> void for_each_branch(git_repository* repo, git_branch_t 
 // --- snapshot_status.cpp: steps 5 and 6 ---
 
 // The staged, unstaged and untracked lists and the diff table. Without a status (a bare
-// repository, a failing comparison) all of them stay empty. The reference load takes
-// git_status_list_new and two more diffs; the other load scans the working tree once.
-void read_changes(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs, bool reference);
+// repository, a failing comparison) all of them stay empty. The working tree is scanned once;
+// a repository the single scan cannot serve is read as read_changes_by_status_list reads it.
+void read_changes(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs);
+// The same through git_status_list_new and two more diffs.
+void read_changes_by_status_list(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs);
 // Rename detection for the staged diff, the same options git_status_list_new uses for its
 // HEAD-to-index comparison, so that a renamed entry's diff is keyed by its new path.
 [[nodiscard]] git_diff_find_options staged_rename_options();
@@ -79,23 +93,29 @@ void read_changes(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs
 // shallow clone, which git writes no graph for: its history is walked from the objects.
 [[nodiscard]] std::optional<std::filesystem::path> commit_graph_directory(git_repository* repo);
 // In git's --date-order, from `graph` where it can answer and else from the commit objects;
-// libgit2's revwalk gives the reference load's window, and the other load's only when a commit
-// cannot be read.
+// through read_history_by_revwalk only when a commit cannot be read.
 [[nodiscard]] std::vector<CommitSummary> read_history(git_repository* repo, const LabelMap& labels,
-                                                      int64_t now_utc_seconds, bool reference,
+                                                      int64_t now_utc_seconds,
                                                       const CommitGraph* graph);
+// libgit2's revwalk, which sorts the whole reachable history before it yields anything, in its
+// own order: where committer times tie it may differ from git's.
+[[nodiscard]] std::vector<CommitSummary>
+read_history_by_revwalk(git_repository* repo, const LabelMap& labels, int64_t now_utc_seconds);
 
 // --- snapshot_refs.cpp: steps 7, 9, 10, 11, 12 ---
 
-// The reference load peels every tag by reading its objects; the other load asks `graph` (which
-// holds only commits), packed-refs' peeled values and object headers first.
-[[nodiscard]] LabelMap read_labels(git_repository* repo, bool reference, const CommitGraph* graph);
+// Tags are peeled through `graph` (which holds only commits), packed-refs' peeled values and
+// object headers.
+[[nodiscard]] LabelMap read_labels(git_repository* repo, const CommitGraph* graph);
+// Tags are peeled by reading their objects.
+[[nodiscard]] LabelMap read_labels_by_peeling(git_repository* repo);
 [[nodiscard]] std::vector<BranchEntry> read_branches(git_repository* repo,
                                                      const std::string& head_label);
-// Through the reference iterator, packed-refs' peeled values and `graph`; the reference load
-// lists the names and resolves each one.
-[[nodiscard]] std::vector<TagEntry> read_tags(git_repository* repo, bool reference,
-                                              const CommitGraph* graph);
+// Through the reference iterator, packed-refs' peeled values and `graph`; only annotated tags
+// are read.
+[[nodiscard]] std::vector<TagEntry> read_tags(git_repository* repo, const CommitGraph* graph);
+// git_tag_list, then each name resolved by git_revparse_single: every tag's object is read.
+[[nodiscard]] std::vector<TagEntry> read_tags_by_name(git_repository* repo);
 // The branch named by a stash message "WIP on {branch}: ...", else empty.
 [[nodiscard]] std::string stash_branch(std::string_view message);
 [[nodiscard]] std::vector<StashEntry> read_stashes(git_repository* repo);

@@ -1,7 +1,7 @@
 #include "repo/staged_scope.hpp"
 
 #include "core/git_handles.hpp"
-#include "repo/index_cache_tree.hpp"
+#include "git_files/index_cache_tree.hpp"
 #include "repo/index_levels.hpp"
 
 #include <algorithm>

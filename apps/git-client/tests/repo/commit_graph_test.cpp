@@ -1,10 +1,10 @@
 // The commit-graph reader: its checksum, and graph files it must refuse or not trust. Whatever
 // the file holds, the loaded snapshot is the one libgit2's walk gives.
 #include "core/git_handles.hpp"
-#include "repo/checksum_record.hpp"
-#include "repo/commit_graph.hpp"
+#include "git_files/checksum_record.hpp"
+#include "git_files/commit_graph.hpp"
 #include "repo/history_walk.hpp"
-#include "repo/sha1.hpp"
+#include "git_files/sha1.hpp"
 #include "repo/snapshot_reference.hpp"
 #include "repo/snapshot_steps.hpp"
 

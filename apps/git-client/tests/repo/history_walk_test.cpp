@@ -1,7 +1,7 @@
 // The date-ordered walk against `git log --date-order` given the same start commits, over every
 // kind of graph git writes and over the objects alone.
 #include "core/git_handles.hpp"
-#include "repo/commit_graph.hpp"
+#include "git_files/commit_graph.hpp"
 #include "repo/history_walk.hpp"
 #include "repo/snapshot_reference.hpp"
 #include "repo/snapshot_steps.hpp"

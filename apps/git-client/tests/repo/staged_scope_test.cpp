@@ -1,7 +1,7 @@
 // Which paths the HEAD-to-index comparison reads: directories whose cache-tree id is HEAD's are
 // left out, and an index the cache tree cannot describe is read whole.
 #include "core/git_handles.hpp"
-#include "repo/index_cache_tree.hpp"
+#include "git_files/index_cache_tree.hpp"
 #include "repo/staged_scope.hpp"
 #include "support/test_repo.hpp"
 

@@ -1,4 +1,4 @@
-#include "repo/mapped_file.hpp"
+#include "git_files/mapped_file.hpp"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -2,7 +2,7 @@
 // file carrying the generation-data chunks that git writes by default.
 #pragma once
 
-#include "repo/checksum_record.hpp"
+#include "git_files/checksum_record.hpp"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "repo/sha1.hpp"
+#include "git_files/sha1.hpp"
 
 #include <openssl/evp.h>
 

@@ -1,9 +1,9 @@
 // Index file layout (numbers big-endian): "DIRC", version 2, 3 or 4, entry count; the entries;
 // extensions (4-byte signature, 4-byte size, data); a trailing SHA-1 of everything before it.
 // The entries are only stepped over here: the cache tree lies after them.
-#include "repo/index_cache_tree.hpp"
+#include "git_files/index_cache_tree.hpp"
 
-#include "repo/mapped_file.hpp"
+#include "git_files/mapped_file.hpp"
 
 #include <charconv>
 #include <cstdint>

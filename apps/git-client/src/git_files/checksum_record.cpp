@@ -1,4 +1,4 @@
-#include "repo/checksum_record.hpp"
+#include "git_files/checksum_record.hpp"
 
 #include <algorithm>
 #include <cstdlib>

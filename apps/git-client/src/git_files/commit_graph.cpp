@@ -3,10 +3,10 @@
 // a trailing SHA-1 of everything before it. Every layer is checked once, when it is opened;
 // lookups then trust the offsets and sizes checked here. A read that fails later (a file cut
 // short since) gives zeros, which the walk's comparison with the commit objects refuses.
-#include "repo/commit_graph.hpp"
+#include "git_files/commit_graph.hpp"
 
-#include "repo/file_reader.hpp"
-#include "repo/sha1.hpp"
+#include "git_files/file_reader.hpp"
+#include "git_files/sha1.hpp"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "bounded_command/unique_fd.hpp"
-#include "repo/sha1.hpp"
+#include "git_files/sha1.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "repo/file_reader.hpp"
+#include "git_files/file_reader.hpp"
 
 #include <algorithm>
 #include <cerrno>
