@@ -56,10 +56,13 @@ std::optional<std::string> conflict_text(git_repository* repo, const std::string
         !raw)
         return std::nullopt;
     const PatchPtr patch(raw);
-    std::string text = patch_text(patch.get());
-    if (text.empty())
+    const std::string text = patch_text(patch.get());
+    // The hunks under git's header for a conflicted file: the library's names a blob pair that
+    // is no change of the index.
+    const size_t first_hunk = text.starts_with("@@") ? 0 : text.find("\n@@");
+    if (first_hunk == std::string::npos)
         return std::nullopt;
-    return text;
+    return "diff --cc " + path + "\n" + text.substr(first_hunk == 0 ? 0 : first_hunk + 1);
 }
 
 } // namespace git_client

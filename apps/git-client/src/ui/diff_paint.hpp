@@ -32,6 +32,8 @@ struct DiffPaint {
 // The state the hunk buttons of the unified layout are drawn from, and their hit list.
 struct HunkControls {
     bool staged = false;
+    // A conflict's or a type change's hunks are not pieces to stage or discard one by one.
+    bool acts_on_hunks = true;
     PendingConfirmation pending;
     std::optional<size_t> hovered_hunk;
     std::optional<orvo_ui::Point> pointer;

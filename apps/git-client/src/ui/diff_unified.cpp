@@ -93,7 +93,7 @@ void paint_unified_rows(const DiffPaint& d, UnitRange units, HunkControls& contr
         if (!is_code(line.kind)) {
             paint_header_background(d.paint, rect, line.kind);
             double text_right = cols.text_right;
-            if (opens_hunk(d.diff, i))
+            if (controls.acts_on_hunks && opens_hunk(d.diff, i))
                 text_right = paint_hunk_buttons(d, line.hunk, rect, cols.text_right, controls) -
                              d.paint.theme.spacing;
             paint_header_text(d, line, cols.prefix_left, text_right, rect.top());

@@ -78,8 +78,13 @@ void paint_body(GitClientApp& app, const PaintContext& paint, const FileDiff& di
         paint_split_rows(d, *split_rows, units);
     } else {
         const ChangeEntry* entry = app.selected_entry();
+        const bool whole_file_only = entry && (entry->kind == ChangeKind::Conflicted ||
+                                               entry->kind == ChangeKind::TypeChanged);
         HunkControls controls{entry && entry->area == ChangeArea::Staged,
-                              app.pending_confirmation(), memory.hovered_hunk, memory.pointer,
+                              !whole_file_only,
+                              app.pending_confirmation(),
+                              memory.hovered_hunk,
+                              memory.pointer,
                               memory.hunk_buttons};
         paint_unified_rows(d, units, controls);
     }

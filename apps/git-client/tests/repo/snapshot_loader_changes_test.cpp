@@ -340,7 +340,7 @@ TEST(SnapshotLoader, ConflictAfterAFailedMerge) {
                         {DiffLineKind::Added, "side"},
                         {DiffLineKind::Added, ">>>>>>> side"},
                     }));
-    EXPECT_TRUE(loaded.diffs.at({"gone.txt", false}).is_new);
+    EXPECT_EQ(loaded.diffs.at({"f.txt", false}).lines.front().text, "diff --cc f.txt");
     EXPECT_EQ(snapshot_status(s), cli_status(repo));
 }
 
