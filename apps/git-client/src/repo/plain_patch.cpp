@@ -2,6 +2,7 @@
 
 #include "bounded_command/unique_fd.hpp"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -123,9 +124,10 @@ std::string octal(uint16_t mode) {
 } // namespace
 
 PlainPatchPrinter::PlainPatchPrinter(git_repository* repo, git_index* index,
-                                     const git_diff_options& options, int abbrev)
+                                     const git_diff_options& options, int abbrev,
+                                     bool safe_crlf_configured)
     : repo_(repo), index_(index), workdir_(git_repository_workdir(repo)), options_(options),
-      abbrev_(abbrev) {
+      abbrev_(abbrev), safe_crlf_configured_(safe_crlf_configured) {
     options_.pathspec = {nullptr, 0};
 }
 
@@ -141,7 +143,8 @@ std::optional<PlainPatchPrinter> PlainPatchPrinter::of(git_repository* repo, git
     if (config_has(config.get(), "core.abbrev") || converts_line_endings(config.get()) ||
         has_global_attributes(repo, config.get()))
         return std::nullopt;
-    return PlainPatchPrinter(repo, index, options, GIT_OID_MINPREFIXLEN + 3);
+    return PlainPatchPrinter(repo, index, options, GIT_OID_MINPREFIXLEN + 3,
+                             config_has(config.get(), "core.safecrlf"));
 }
 
 bool PlainPatchPrinter::directory_has_attributes(const std::string& directory) {
@@ -166,6 +169,29 @@ bool PlainPatchPrinter::attributes_may_apply(const std::string& path) {
     return false;
 }
 
+bool PlainPatchPrinter::attributes_leave_alone(const std::string& path, const char* content,
+                                               size_t size) {
+    // What changes how a working file is compared or printed: its diff driver, and the filters
+    // that convert it on its way to the index. Line-ending conversion is the identity on content
+    // without a carriage return, unless core.safecrlf may refuse it.
+    static constexpr std::array<const char*, 7> names = {
+        "diff", "filter", "ident", "working-tree-encoding", "text", "eol", "crlf"};
+    constexpr size_t line_ending_names = 3;
+    std::array<const char*, names.size()> values{};
+    if (git_attr_get_many(values.data(), repo_, GIT_ATTR_CHECK_FILE_THEN_INDEX, path.c_str(),
+                          names.size(), const_cast<const char**>(names.data())) != 0)
+        return false;
+    const bool converts_nothing =
+        !safe_crlf_configured_ && std::memchr(content, '\r', size) == nullptr;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (git_attr_value(values[i]) == GIT_ATTR_VALUE_UNSPECIFIED)
+            continue;
+        if (i < names.size() - line_ending_names || !converts_nothing)
+            return false;
+    }
+    return true;
+}
+
 std::optional<PlainPatch> PlainPatchPrinter::patch_of(const git_diff_delta& delta) {
     const bool untracked = delta.status == GIT_DELTA_UNTRACKED;
     if ((!untracked && delta.status != GIT_DELTA_MODIFIED) || (delta.flags & GIT_DIFF_FLAG_BINARY))
@@ -177,12 +203,10 @@ std::optional<PlainPatch> PlainPatchPrinter::patch_of(const git_diff_delta& delt
         !printed_as_is(new_file.path))
         return std::nullopt;
     const std::string path = new_file.path;
-    if (attributes_may_apply(path))
-        return std::nullopt;
-
     PlainPatch patch;
     std::optional<std::vector<char>> content = read_side(workdir_ + path, new_file.size);
-    if (!content)
+    if (!content || (attributes_may_apply(path) &&
+                     !attributes_leave_alone(path, content->data(), content->size())))
         return std::nullopt;
     patch.new_side = std::move(*content);
     git_oid new_id = new_file.id;

@@ -35,13 +35,19 @@ class PlainPatchPrinter {
                                                              const git_diff_options& options);
 
     // The patch of a modified or untracked regular text file whose path is printed as is and
-    // whose directories hold no attribute file; nothing when the library must print it.
+    // whose attributes (if any directory holds an attribute file) change nothing of how it is
+    // compared; nothing when the library must print it.
     [[nodiscard]] std::optional<PlainPatch> patch_of(const git_diff_delta& delta);
 
   private:
     PlainPatchPrinter(git_repository* repo, git_index* index, const git_diff_options& options,
-                      int abbrev);
+                      int abbrev, bool safe_crlf_configured);
     [[nodiscard]] bool attributes_may_apply(const std::string& path);
+    // Where attribute files exist: whether the attributes that apply to `path` leave the
+    // comparison of this content as plain as none would (one lookup instead of the library's
+    // three).
+    [[nodiscard]] bool attributes_leave_alone(const std::string& path, const char* content,
+                                              size_t size);
     [[nodiscard]] bool directory_has_attributes(const std::string& directory);
 
     git_repository* repo_;
@@ -49,6 +55,7 @@ class PlainPatchPrinter {
     std::string workdir_;
     git_diff_options options_;
     int abbrev_;
+    bool safe_crlf_configured_;
     std::unordered_map<std::string, bool> attribute_directories_;
 };
 

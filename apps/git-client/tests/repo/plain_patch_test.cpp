@@ -69,6 +69,13 @@ TEST(PlainPatch, PrintsWhatTheLibraryPrintsAndLeavesItTheRest) {
     repo.write("gone/.gitattributes", "*.txt -diff\n");
     repo.write("gone/y.txt", "y\n");
     repo.write("deleted.txt", "deleted\n");
+    // Attributes that change nothing of the comparison, line endings that convert nothing, and
+    // those that do change it: a diff driver, line endings on content with carriage returns.
+    repo.write("ws/.gitattributes", "* whitespace=trail\n*.sh text eol=lf\n*.c diff=cpp\n");
+    repo.write("ws/a.txt", "a\n");
+    repo.write("ws/s.sh", "echo\n");
+    repo.write("ws/crlf.sh", "echo\r\n");
+    repo.write("ws/f.c", "int f()\n{\n  return 0;\n}\n");
     repo.git({"add", "."});
     repo.git({"commit", "-q", "-m", "base"});
 
@@ -83,6 +90,11 @@ TEST(PlainPatch, PrintsWhatTheLibraryPrintsAndLeavesItTheRest) {
     repo.write("gone/y.txt", "y changed\n");
     repo.remove("gone/.gitattributes"); // still in the index, which the library reads then
     repo.remove("deleted.txt");
+    repo.write("ws/a.txt", "a changed\n");
+    repo.write("ws/s.sh", "echo changed\n");
+    repo.write("ws/crlf.sh", "echo changed\r\n");
+    repo.write("ws/f.c", "int f()\n{\n  return 1;\n}\n");
+    repo.write("ws/u.txt", "untracked beside attributes\n");
     repo.write("new/deep/u.txt", "untracked\nfile\n");
     repo.write("with space.txt", "spaced\n");
     repo.write("tool.sh", "#!/bin/sh\n");
@@ -105,6 +117,8 @@ TEST(PlainPatch, PrintsWhatTheLibraryPrintsAndLeavesItTheRest) {
         {"mode.txt", false},         {"attr/x.txt", false},    {"gone/y.txt", false},
         {"deleted.txt", false},      {"blob.bin", false},      {"empty.txt", false},
         {"na\xc3\xafve.txt", false}, {"link", false},          {"gone/.gitattributes", false},
+        {"ws/a.txt", true},          {"ws/s.sh", true},        {"ws/u.txt", true},
+        {"ws/crlf.sh", false},       {"ws/f.c", false},
     };
     for (size_t i = 0; i < git_diff_num_deltas(diff.get()); ++i) {
         const git_diff_delta* delta = git_diff_get_delta(diff.get(), i);
