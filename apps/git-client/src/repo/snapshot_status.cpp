@@ -11,6 +11,7 @@
 #include "repo/index_marks.hpp"
 #include "repo/snapshot_steps.hpp"
 #include "repo/staged_scope.hpp"
+#include "repo/workdir_printing.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -412,8 +413,8 @@ bool read_changes_in_one_scan(git_repository* repo, RepoSnapshot& snapshot, Diff
         workdir = plain_workdir_diff(repo, index.get());
         workdir_texts = print_patches(workdir.get(), &left_out.workdir);
     } else {
-        std::optional<PlainPatchPrinter> plain = PlainPatchPrinter::of(repo, index.get(), options);
-        workdir_texts = print_patches(workdir.get(), &left_out.workdir, plain ? &*plain : nullptr);
+        workdir_texts =
+            print_workdir_patches(repo, index.get(), workdir.get(), options, left_out.workdir);
     }
     if (staged_type_change)
         staged = plain_staged_diff(repo, index.get(), scope);

@@ -3,8 +3,8 @@
 #include "core/git_handles.hpp"
 #include "git_files/checksum_record.hpp"
 #include "git_files/commit_graph.hpp"
-#include "repo/history_walk.hpp"
 #include "git_files/sha1.hpp"
+#include "repo/history_walk.hpp"
 #include "repo/snapshot_reference.hpp"
 #include "repo/snapshot_steps.hpp"
 

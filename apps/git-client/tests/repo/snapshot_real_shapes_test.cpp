@@ -75,6 +75,20 @@ void dirty_real_tree(const TestRepo& repo) {
     repo.write("bulk/d39/new.txt", "new\n");
 }
 
+// Enough changed files for the working tree's patches to be printed on two cores, the traps
+// among them.
+void wide_changes(const TestRepo& repo) {
+    real_tree(repo);
+    for (int i = 0; i < many_files; i += 3)
+        repo.write("bulk/d" + std::to_string(i % 40) + "/f" + std::to_string(i) + ".txt",
+                   "edited " + std::to_string(i) + "\n");
+    for (const char* path : prefix_traps)
+        if (std::string(path).find('/') != std::string::npos)
+            repo.write(std::string(path) + ".new", "untracked\n");
+    for (int i = 0; i < 200; ++i)
+        repo.write("bulk/new" + std::to_string(i % 7) + "/u" + std::to_string(i) + ".txt", "u\n");
+}
+
 // One submodule checked out and modified, one recorded without a checkout.
 void submodules(const TestRepo& repo) {
     const TestRepo inner("inner");
@@ -162,6 +176,7 @@ TEST_P(RealShapes, ListsAndCountsAgreeWithGit) {
 INSTANTIATE_TEST_SUITE_P(Shapes, RealShapes,
                          ::testing::Values(Shape{"clean", real_tree},
                                            Shape{"dirty", dirty_real_tree},
+                                           Shape{"wide", wide_changes},
                                            Shape{"submodules", submodules},
                                            Shape{"line_endings", line_endings},
                                            Shape{"kinds", kinds}, Shape{"sparse", sparse}),
