@@ -236,6 +236,15 @@ std::vector<BranchEntry> read_branches(git_repository* repo, const std::string& 
         const char* name = nullptr;
         if (git_branch_name(&name, ref) != 0 || !name || !is_valid_utf8(name))
             return;
+        // A symbolic branch whose target is gone (a remote's HEAD after its branch was
+        // deleted) is no branch: git lists none, and nothing could be checked out from it.
+        if (git_reference_type(ref) == GIT_REFERENCE_SYMBOLIC) {
+            git_reference* raw_resolved = nullptr;
+            const int resolved = git_reference_resolve(&raw_resolved, ref);
+            const ReferencePtr owned(raw_resolved);
+            if (resolved != 0)
+                return;
+        }
 
         BranchEntry branch;
         branch.name = name;

@@ -58,6 +58,8 @@ TEST(SnapshotRefs, BranchesWithUpstreamAndAheadBehind) {
     repo.git({"branch", "gone-upstream", "HEAD"});
     repo.git({"config", "branch.gone-upstream.remote", "origin"});
     repo.git({"config", "branch.gone-upstream.merge", "refs/heads/never-pushed"});
+    // A remote's HEAD naming a branch that is gone is listed by git as no branch at all.
+    repo.git({"symbolic-ref", "refs/remotes/origin/HEAD", "refs/remotes/origin/vanished"});
 
     const LoadedRepository loaded = must_load(repo);
     const RepoSnapshot& s = loaded.snapshot;
