@@ -41,7 +41,9 @@ TEST_F(AppOnRepository, ToggleStagesAndUnstagesAFileAndReloads) {
     EXPECT_EQ(porcelain(repo), " M a.txt\n") << "a position past the end does nothing";
 }
 
-TEST_F(AppOnRepository, ARenameMovesAsOneChangeBothWays) {
+// Unstaged, a rename is what git shows: the old path deleted and the new one untracked; staging
+// both makes the rename again.
+TEST_F(AppOnRepository, ARenameUnstagesToItsTwoSidesAndStagesBackToOne) {
     repo.git({"mv", "a.txt", "b.txt"});
     GitClientApp& a = reopen();
     ASSERT_EQ(a.snapshot().staged.size(), 1u);
@@ -50,9 +52,11 @@ TEST_F(AppOnRepository, ARenameMovesAsOneChangeBothWays) {
     a.toggle_file(ChangeArea::Staged, 0);
     EXPECT_EQ(porcelain(repo), " D a.txt\n?? b.txt\n");
     ASSERT_EQ(a.snapshot().unstaged.size(), 1u);
-    ASSERT_EQ(a.snapshot().unstaged[0].kind, ChangeKind::Renamed);
+    EXPECT_EQ(a.snapshot().unstaged[0].kind, ChangeKind::Deleted);
+    ASSERT_EQ(a.snapshot().untracked.size(), 1u);
 
     a.toggle_file(ChangeArea::Unstaged, 0);
+    a.toggle_file(ChangeArea::Untracked, 0);
     EXPECT_EQ(porcelain(repo), "R  a.txt -> b.txt\n");
 }
 

@@ -301,6 +301,13 @@ std::vector<int> SshServer::accepted_ports() const {
     return ports;
 }
 
+std::optional<int> SshServer::wait_for_accepted_port(size_t seen) const {
+    std::vector<int> ports;
+    if (!wait_until([&] { return (ports = accepted_ports()).size() > seen; }))
+        return std::nullopt;
+    return ports[seen];
+}
+
 bool SshServer::wait_for_log(const std::string& line) const {
     return wait_until([&] { return log().find(line) != std::string::npos; });
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -65,6 +66,9 @@ class SshServer {
     [[nodiscard]] std::string agent(const std::vector<TestKey>& keys);
     // The local ports of the connections the server accepted, in order.
     [[nodiscard]] std::vector<int> accepted_ports() const;
+    // Waits, boundedly, for the server to log the connection accepted after the first `seen`
+    // ones (it may log it after the client has been let in), and answers its port.
+    [[nodiscard]] std::optional<int> wait_for_accepted_port(size_t seen) const;
     // Waits, boundedly, until the server's log holds `line`.
     [[nodiscard]] bool wait_for_log(const std::string& line) const;
 

@@ -92,17 +92,18 @@ TEST_F(SshSessionTest, EmptyReadsAndWritesReturnAtOnceOnAnOpenSession) {
 
 TEST_F(SshSessionTest, ClosingTwiceSaysGoodbyeToTheServer) {
     SshSubtransport subtransport(std::nullopt);
+    const size_t seen = sshd->accepted_ports().size();
     auto stream = open(subtransport, TestKey::Echo);
     ASSERT_TRUE(stream) << stream.error().text();
-    const auto ports = sshd->accepted_ports();
-    ASSERT_FALSE(ports.empty());
+    const std::optional<int> port = sshd->wait_for_accepted_port(seen);
+    ASSERT_TRUE(port);
     stream->reset();
 
     EXPECT_TRUE(subtransport.close());
     EXPECT_TRUE(subtransport.close());
 
     EXPECT_TRUE(sshd->wait_for_log(fmt::format(
-        "Received disconnect from 127.0.0.1 port {}:11: Git operation finished", ports.back())));
+        "Received disconnect from 127.0.0.1 port {}:11: Git operation finished", *port)));
 }
 
 TEST_F(SshSessionTest, ASecondSessionOnOneTransportIsRefused) {
