@@ -86,26 +86,22 @@ std::vector<CommitSummary> read_history_by_revwalk(git_repository* repo, const L
     for_each_branch_target(repo, GIT_BRANCH_ALL, push);
 
     size_t counted = 0;
-    int failures = 0;
-    git_oid id;
-    while (counted < history_window) {
+    step_skipping_failures([&] {
+        git_oid id;
+        if (counted == history_window)
+            return int{GIT_ITEROVER};
         const int rc = git_revwalk_next(&id, walk.get());
-        if (rc == GIT_ITEROVER)
-            break;
-        if (rc != 0) {
-            // A failing step is skipped; one that keeps failing ends the walk.
-            if (++failures >= max_failures_in_a_row)
-                break;
-            continue;
-        }
-        failures = 0;
+        if (rc != 0)
+            return rc;
         ++counted;
         git_commit* commit = nullptr;
-        if (git_commit_lookup(&commit, repo, &id) != 0)
-            continue;
-        const CommitPtr owned(commit);
-        history.push_back(summarise(owned.get(), id, /*shallow=*/false, labels, now_utc_seconds));
-    }
+        if (git_commit_lookup(&commit, repo, &id) == 0) {
+            const CommitPtr owned(commit);
+            history.push_back(
+                summarise(owned.get(), id, /*shallow=*/false, labels, now_utc_seconds));
+        }
+        return 0;
+    });
     return history;
 }
 
@@ -134,21 +130,13 @@ std::vector<std::string> sorted_ref_names(git_repository* repo, std::string_view
     if (git_reference_iterator_new(&raw, repo) != 0)
         return names;
     const ReferenceIteratorPtr iterator(raw);
-    int failures = 0;
-    for (;;) {
+    step_skipping_failures([&] {
         const char* name = nullptr;
         const int rc = git_reference_next_name(&name, iterator.get());
-        if (rc == GIT_ITEROVER)
-            break;
-        if (rc != 0) {
-            if (++failures >= max_failures_in_a_row)
-                break;
-            continue;
-        }
-        failures = 0;
-        if (std::string_view(name).starts_with(prefix))
+        if (rc == 0 && std::string_view(name).starts_with(prefix))
             names.emplace_back(name);
-    }
+        return rc;
+    });
     std::ranges::sort(names);
     return names;
 }

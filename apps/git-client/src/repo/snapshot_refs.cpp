@@ -186,27 +186,20 @@ LabelMap collect_labels(git_repository* repo, git_odb* odb, const CommitGraph* g
     if (git_reference_iterator_new(&raw, repo) != 0)
         return labels;
     const ReferenceIteratorPtr iterator(raw);
-    int failures = 0;
-    for (;;) {
+    step_skipping_failures([&] {
         git_reference* next = nullptr;
         const int rc = git_reference_next(&next, iterator.get());
-        if (rc == GIT_ITEROVER)
-            break;
-        if (rc != 0) {
-            if (++failures >= max_failures_in_a_row)
-                break;
-            continue;
-        }
-        failures = 0;
         const ReferencePtr ref(next);
+        if (rc != 0)
+            return rc;
         const git_oid* target = git_reference_target(ref.get());
         const char* shorthand = git_reference_shorthand(ref.get());
-        if (!target || !shorthand || !*shorthand || !is_valid_utf8(shorthand) ||
-            std::string_view(shorthand) == "HEAD")
-            continue;
-        labels[oid_hex(label_target(odb, graph, ref.get(), *target))].push_back(
-            {shorthand, label_kind(ref.get())});
-    }
+        if (target && shorthand && *shorthand && is_valid_utf8(shorthand) &&
+            std::string_view(shorthand) != "HEAD")
+            labels[oid_hex(label_target(odb, graph, ref.get(), *target))].push_back(
+                {shorthand, label_kind(ref.get())});
+        return 0;
+    });
     return labels;
 }
 

@@ -115,30 +115,18 @@ const char* index_path(const git_status_entry& entry) {
     return delta ? delta->old_file.path : nullptr;
 }
 
-// The paths whose diffs the table leaves out: those of files outside the sparse checkout on the
-// working-tree side, and of files added with intent to add on the staged side.
-struct LeftOutPaths {
-    LeftOut workdir;
-    LeftOut staged;
-};
-
-LeftOutPaths left_out_paths(const IndexMarks& marks) {
-    return {LeftOut(marks.skip_worktree.begin(), marks.skip_worktree.end()),
-            LeftOut(marks.intent_to_add.begin(), marks.intent_to_add.end())};
-}
-
 // Step 6: the working-tree diff (staged = false) from its printed texts, then the staged one.
 // A conflicted path shows the conflict in its working file; a file added with intent to add is
-// new in the working tree.
+// new in the working tree and has no staged diff.
 void produce_tables(git_repository* repo, git_diff* workdir, PatchTexts workdir_texts,
-                    git_diff* staged, const LeftOutPaths& left_out, const IndexMarks& marks,
-                    RepoSnapshot& snapshot, DiffTable& diffs) {
+                    git_diff* staged, const IndexMarks& marks, RepoSnapshot& snapshot,
+                    DiffTable& diffs) {
     for (const ChangeEntry& entry : snapshot.unstaged)
         if (entry.kind == ChangeKind::Conflicted)
             if (std::optional<std::string> text = conflict_text(repo, entry.path))
                 workdir_texts.insert_or_assign(entry.path, std::move(*text));
     produce_from(workdir, std::move(workdir_texts), snapshot, diffs, false);
-    produce(staged, snapshot, diffs, true, &left_out.staged);
+    produce(staged, snapshot, diffs, true, &marks.intent_to_add);
     // A conflicted path is listed among the unstaged changes only; HEAD-to-index prints it as a
     // bare "deleted file" header, which `git diff --cached` does not show. Drop it.
     for (const ChangeEntry& entry : snapshot.unstaged)
@@ -407,19 +395,19 @@ bool read_changes_in_one_scan(git_repository* repo, RepoSnapshot& snapshot, Diff
 
     // The table shows a type change as a deletion and an addition: when one occurs, that side's
     // diff is made again the plain way.
-    const LeftOutPaths left_out = left_out_paths(marks);
+    // Files outside the sparse checkout have no working-tree diff.
     PatchTexts workdir_texts;
     if (workdir_type_change) {
         workdir = plain_workdir_diff(repo, index.get());
-        workdir_texts = print_patches(workdir.get(), &left_out.workdir);
+        workdir_texts = print_patches(workdir.get(), &marks.skip_worktree);
     } else {
         workdir_texts =
-            print_workdir_patches(repo, index.get(), workdir.get(), options, left_out.workdir);
+            print_workdir_patches(repo, index.get(), workdir.get(), options, marks.skip_worktree);
     }
     if (staged_type_change)
         staged = plain_staged_diff(repo, index.get(), scope);
-    produce_tables(repo, workdir.get(), std::move(workdir_texts), staged.get(), left_out, marks,
-                   snapshot, diffs);
+    produce_tables(repo, workdir.get(), std::move(workdir_texts), staged.get(), marks, snapshot,
+                   diffs);
     return true;
 }
 
@@ -441,11 +429,10 @@ void read_changes_by_status_list(git_repository* repo, RepoSnapshot& snapshot, D
     const IndexMarks marks = index ? IndexMarks::of(index.get()) : IndexMarks{};
     if (!read_status_list(repo, marks, snapshot))
         return;
-    const LeftOutPaths left_out = left_out_paths(marks);
     const DiffPtr workdir = plain_workdir_diff(repo, nullptr);
     const DiffPtr staged = plain_staged_diff(repo, nullptr, std::nullopt);
-    produce_tables(repo, workdir.get(), print_patches(workdir.get(), &left_out.workdir),
-                   staged.get(), left_out, marks, snapshot, diffs);
+    produce_tables(repo, workdir.get(), print_patches(workdir.get(), &marks.skip_worktree),
+                   staged.get(), marks, snapshot, diffs);
 }
 
 void read_changes(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs) {

@@ -24,29 +24,34 @@ using LabelMap = std::unordered_map<std::string, std::vector<RefLabel>>;
 // failures in a row the iteration ends.
 inline constexpr int max_failures_in_a_row = 64;
 
-// Calls `use(reference, type)` for every branch of `kinds`; a failing step is skipped, and one
-// that keeps failing ends the iteration (libgit2 can repeat the same error forever).
+// Runs `step` (one call of a libgit2 iterator that uses what it yields, answering the call's
+// code) until it answers GIT_ITEROVER. A failing step is skipped, and one that keeps failing ends
+// the iteration: libgit2 can repeat the same error forever.
+template <typename Step> void step_skipping_failures(Step&& step) {
+    for (int failures = 0;;) {
+        const int rc = step();
+        if (rc == GIT_ITEROVER || (rc != 0 && ++failures >= max_failures_in_a_row))
+            return;
+        if (rc == 0)
+            failures = 0;
+    }
+}
+
+// Calls `use(reference, type)` for every branch of `kinds`.
 template <typename Use> void for_each_branch(git_repository* repo, git_branch_t kinds, Use&& use) {
     git_branch_iterator* raw = nullptr;
     if (git_branch_iterator_new(&raw, repo, kinds) != 0)
         return;
     const BranchIteratorPtr iterator(raw);
-    int failures = 0;
-    for (;;) {
+    step_skipping_failures([&] {
         git_reference* next = nullptr;
         git_branch_t type;
         const int rc = git_branch_next(&next, &type, iterator.get());
-        if (rc == GIT_ITEROVER)
-            break;
-        if (rc != 0) {
-            if (++failures >= max_failures_in_a_row)
-                break;
-            continue;
-        }
-        failures = 0;
         const ReferencePtr reference(next);
-        use(reference.get(), type);
-    }
+        if (rc == 0)
+            use(reference.get(), type);
+        return rc;
+    });
 }
 
 // The steps in which the two loads differ. The load reads git's own files where they answer
