@@ -2,6 +2,7 @@
 
 #include "bounded_command/bounded_command.hpp"
 #include "core/text.hpp"
+#include "credential/helper_answer.hpp"
 #include "credential/helper_command.hpp"
 
 #include <string_view>
@@ -37,20 +38,6 @@ Result<bounded_command::Completed> run_helper(const HelperCommand& command,
     if (!completed)
         return fail("Git credential helper failed or timed out");
     return std::move(*completed);
-}
-
-// Takes the user name and password lines of a helper's answer; what is known already stays.
-void take_answer(std::string_view answer, std::optional<std::string>& username,
-                 std::optional<std::string>& password) {
-    while (!answer.empty()) {
-        const std::size_t end = answer.find('\n');
-        const std::string_view line = answer.substr(0, end);
-        answer = end == std::string_view::npos ? std::string_view() : answer.substr(end + 1);
-        if (line.starts_with("username=") && !username)
-            username = std::string(line.substr(9));
-        else if (line.starts_with("password=") && !password)
-            password = std::string(line.substr(9));
-    }
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+#include "credential/helper_answer.hpp"
+
+namespace git_client {
+
+void take_answer(std::string_view answer, std::optional<std::string>& username,
+                 std::optional<std::string>& password) {
+    while (!answer.empty()) {
+        const std::size_t end = answer.find('\n');
+        const std::string_view line = answer.substr(0, end);
+        answer = end == std::string_view::npos ? std::string_view() : answer.substr(end + 1);
+        if (line.starts_with("username=") && !username)
+            username = std::string(line.substr(9));
+        else if (line.starts_with("password=") && !password)
+            password = std::string(line.substr(9));
+    }
+}
+
+} // namespace git_client
