@@ -113,6 +113,17 @@ TEST_F(FillTest, HelpersAreAskedInOrderUntilThePairIsComplete) {
     EXPECT_FALSE(ran("unasked"));
 }
 
+// Helpers written for other systems end their lines with CR LF; the CR is line end, not value.
+TEST_F(FillTest, AnswerLinesEndingInCarriageReturnLineFeedLoseBoth) {
+    const std::string path = recording_helper("h", "username=ann\\r\\npassword=secret\\r\\n");
+
+    const auto filled = fill_credentials(scope({path}), std::nullopt, soon());
+
+    ASSERT_TRUE(filled) << filled.error().text();
+    EXPECT_EQ(filled->username, "ann");
+    EXPECT_EQ(filled->password, "secret");
+}
+
 TEST_F(FillTest, ShellScriptHelpersRunThroughSh) {
     const auto filled = fill_credentials(
         scope({"!f() { echo username=ann; echo password=\"$1\"; }; f"}), std::nullopt, soon());
