@@ -45,13 +45,21 @@ bool is_number_byte(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
-// The parser's message without its own prefix and position, which count differently.
+// The parser's message without its exception name ("[json.exception.out_of_range.406] ") and,
+// for a syntax error, its own position ("parse error at line 1, column 5: "), which counts
+// differently.
 std::string problem_of(const nlohmann::detail::exception& error) {
-    const std::string_view what = error.what();
-    const size_t prefix = what.find("parse error");
-    const size_t colon = prefix == std::string_view::npos ? prefix : what.find(": ", prefix);
-    return std::string(colon == std::string_view::npos ? what : what.substr(colon + 2));
+    std::string_view what = error.what();
+    if (const size_t name_end = what.find("] "); what.starts_with('[') && name_end != what.npos)
+        what.remove_prefix(name_end + 2);
+    if (what.starts_with("parse error"))
+        if (const size_t colon = what.find(": "); colon != what.npos)
+            what.remove_prefix(colon + 2);
+    return std::string(what);
 }
+
+// The parser skips a UTF-8 byte order mark on its own; a request is JSON text, which has none.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 class TreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
   public:
@@ -155,6 +163,10 @@ class TreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
 } // namespace
 
 Result<JsonValue> read_json(std::string_view text) {
+    if (text.starts_with(byte_order_mark))
+        return fail(error_at(text, 1,
+                             "syntax error while parsing value - byte order mark; expected '[', "
+                             "'{', or a literal"));
     size_t taken = 0;
     TreeBuilder builder(text, taken);
     const CountingIterator first(text.data(), &taken);

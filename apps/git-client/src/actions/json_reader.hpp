@@ -34,7 +34,8 @@ struct JsonValue {
 // Containers nest at most this deep.
 inline constexpr size_t json_depth_limit = 128;
 
-// Parses the whole text as one JSON value; trailing text other than white space is an error.
+// Parses the whole text as one JSON value; trailing text other than white space is an error, and
+// so is a byte order mark before it.
 [[nodiscard]] Result<JsonValue> read_json(std::string_view text);
 
 // "{problem} at line {line} column {column}" for the byte offset just past the position (an

@@ -9,6 +9,12 @@ static_assert(sizeof(std::size_t) == sizeof(uint64_t), "stash indices are read a
 Decoded<void> read_field(const JsonValue& value, std::string& out) {
     if (value.kind != JsonValue::Kind::String)
         return std::unexpected(Rejection{value.end, invalid_type(value, "a string")});
+    // Names, paths and messages reach git as C strings, which would end at the first U+0000 and
+    // carry out a request for a shorter name than the one given.
+    if (value.text.contains('\0'))
+        return std::unexpected(
+            Rejection{value.end, fmt::format("invalid value: {}, expected a string without U+0000",
+                                             describe(value))});
     out = value.text;
     return {};
 }

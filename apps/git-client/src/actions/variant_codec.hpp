@@ -69,7 +69,7 @@ struct Rejection {
 };
 template <typename T> using Decoded = std::expected<T, Rejection>;
 
-// Field values: a string, an unsigned integer or a boolean.
+// Field values: a string (without U+0000), an unsigned integer or a boolean.
 [[nodiscard]] Decoded<void> read_field(const JsonValue& value, std::string& out);
 [[nodiscard]] Decoded<void> read_field(const JsonValue& value, std::size_t& out);
 [[nodiscard]] Decoded<void> read_field(const JsonValue& value, bool& out);

@@ -172,6 +172,16 @@ TEST(OperationDecoding, RefusesWithTheProblemAndItsPosition) {
         {"\"Stage\xff\"", "syntax error while parsing value - invalid string: ill-formed UTF-8 "
                           "byte; last read: '\"Stage\xff' at line 1 column 7"},
         {std::string(200, '['), "recursion limit exceeded at line 1 column 129"},
+        {"\xEF\xBB\xBF\"StageAll\"", "syntax error while parsing value - byte order mark; "
+                                     "expected '[', '{', or a literal at line 1 column 1"},
+        {R"({"ApplyStash":{"index":1e999}})",
+         "number overflow parsing '1e999' at line 1 column 28"},
+        // a text that C would end early names what a request cannot carry
+        {R"({"DeleteBranch":{"name":"other\u0000zzz"}})",
+         R"(invalid value: string "other\u0000zzz", expected a string without U+0000 at line 1 )"
+         "column 40"},
+        {R"({"Commit":{"message":"\u0000"}})",
+         R"(invalid value: string "\u0000", expected a string without U+0000 at line 1 column 29)"},
     };
     for (const FailureCase& c : cases) {
         auto decoded = decode_operation(c.json);
