@@ -103,8 +103,11 @@ void synchronise_settings(SettingsSync& sync, ViewSettings& settings,
         settings = decode_settings(*map);
         return;
     }
-    if (!sync.settings_override)
-        settings = decode_settings(*map);
+    // The override chooses the layout only; the other settings are the user's as stored.
+    const DiffLayout construction_layout = settings.diff_layout;
+    settings = decode_settings(*map);
+    if (sync.settings_override)
+        settings.diff_layout = construction_layout;
     write_into(*map, settings);
     sync.synchronised = true;
 }

@@ -90,19 +90,20 @@ struct SettingsSync {
     // False from construction to the first update that reaches the settings map; then true
     // for good.
     bool synchronised = false;
-    // Set when GIT_CLIENT_SPLIT or the "split" scene chose the construction settings: the first
-    // update writes them instead of reading the document.
+    // Set when GIT_CLIENT_SPLIT or the "split" scene chose the construction layout: the first
+    // update keeps that layout and writes it instead of the stored one; the other settings are
+    // read from the document as usual.
     bool settings_override = false;
     // Why the settings map could not be put into the document at the last update; empty while
     // the document holds the settings. For the application to show; it stops nothing.
     std::optional<orvo_ui::DocumentError> document_error;
 };
 
-// First update: unless overridden, the document's settings replace the construction values;
-// then all four are written back. Later updates: the settings follow the document. When the
-// document cannot hold the settings map at all, the in-memory settings are kept as they are,
-// nothing is written, the reason is recorded in sync.document_error and the step counts as not
-// done (a first synchronisation happens at the first update that can reach the map).
+// First update: the document's settings replace the construction values (except the layout,
+// when overridden); then all four are written back. Later updates: the settings follow the
+// document. When the document cannot hold the settings map at all, the in-memory settings are kept
+// as they are, nothing is written, the reason is recorded in sync.document_error and the step
+// counts as not done (a first synchronisation happens at the first update that can reach the map).
 void synchronise_settings(SettingsSync& sync, ViewSettings& settings,
                           orvo_ui::PersistedDocument& document);
 

@@ -239,15 +239,15 @@ TEST(SettingsSync, FirstUpdateTakesPersistedValuesAndFillsTheRest) {
     }
 }
 
-TEST(SettingsSync, OverrideWritesTheConstructionSettingsOnTheFirstUpdate) {
-    auto document = document_from(
-        R"({"settings":{"diff_layout":"unified","show_whitespace":true,"wrap_lines":true}})");
+TEST(SettingsSync, OverrideForcesOnlyTheLayoutOnTheFirstUpdate) {
+    auto document = document_from(R"({"settings":{"diff_layout":"unified",
+        "show_whitespace":true,"syntax_highlight":false,"wrap_lines":true}})");
     SettingsSync sync = overridden();
     ViewSettings settings = make(DiffLayout::Split, false, true, false);
     git_client::synchronise_settings(sync, settings, document);
-    EXPECT_EQ(settings, make(DiffLayout::Split, false, true, false));
+    EXPECT_EQ(settings, make(DiffLayout::Split, true, false, true));
     EXPECT_EQ(contents(document), json::parse(R"({"settings":{"diff_layout":"split",
-        "show_whitespace":false,"syntax_highlight":true,"wrap_lines":false}})"));
+        "show_whitespace":true,"syntax_highlight":false,"wrap_lines":true}})"));
 
     // From then on the document leads, override or not.
     ASSERT_TRUE(git_client::apply_setting_action(git_client::SetDiffLayout{"unified"}, document));
@@ -337,15 +337,18 @@ TEST(SettingsSync, ADocumentThatCannotHoldTheMapKeepsTheWindowsSettings) {
     EXPECT_EQ(git_client::read_settings(document), defaults);
 
     // Once the document accepts the map, the first synchronisation happens: the override
-    // writes the window's settings, and from then on the document leads.
+    // writes the window's layout, the rest comes from the (empty) document, and from then on
+    // the document leads.
     document.set_write_fault({});
     git_client::synchronise_settings(sync, settings, document);
     EXPECT_TRUE(sync.synchronised);
     EXPECT_FALSE(sync.document_error.has_value());
-    EXPECT_EQ(settings, make(DiffLayout::Split, false, true, true));
+    EXPECT_EQ(settings, make(DiffLayout::Split, false, true, false));
     EXPECT_EQ(git_client::peek_settings(document), settings);
 
-    // Losing the map after synchronisation keeps the settings too.
+    // Losing the map after synchronisation keeps the settings too, the window's switches
+    // included.
+    settings.wrap_lines = true;
     ASSERT_TRUE(document.root().put_null("settings"));
     document.set_write_fault([](const DocumentPath&) { return true; });
     git_client::synchronise_settings(sync, settings, document);
