@@ -2,11 +2,11 @@
 
 #include "app/action_host_adapter.hpp"
 #include "app/outgoing_action.hpp"
+#include "core/environment.hpp"
 #include "core/text.hpp"
 #include "ops/demo_ops.hpp"
 #include "repo/snapshot_loader.hpp"
 
-#include <cstdlib>
 #include <fmt/format.h>
 
 namespace git_client {
@@ -16,10 +16,8 @@ using orvo_ui::TextInput;
 using orvo_ui::TextInputKind;
 using orvo_ui::nav_split::FlapOpen;
 
-// Only equality and presence matter for these three, so the raw environment is read directly.
 Screen screen_from_environment() {
-    const char* value = std::getenv("GIT_CLIENT_SCREEN");
-    const std::string_view name = value ? value : "";
+    const auto name = env_text("GIT_CLIENT_SCREEN");
     if (name == "history")
         return Screen::History;
     if (name == "panels")
@@ -27,14 +25,13 @@ Screen screen_from_environment() {
     return Screen::Changes;
 }
 
+// Any UTF-8 value counts, even empty or "0".
 bool split_from_environment() {
-    return std::getenv("GIT_CLIENT_SPLIT") != nullptr;
+    return env_text("GIT_CLIENT_SPLIT").has_value();
 }
 
 FlapOpen flap_open_from_environment() {
-    const char* value = std::getenv("GIT_CLIENT_FLAP_OPEN");
-    const std::string_view text = value ? value : "";
-    return !text.empty() && text != "0" ? FlapOpen::Open : FlapOpen::Automatic;
+    return env_flag("GIT_CLIENT_FLAP_OPEN") ? FlapOpen::Open : FlapOpen::Automatic;
 }
 
 TextInput commit_message_input() {

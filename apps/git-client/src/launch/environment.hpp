@@ -1,20 +1,18 @@
-// Reading the client's environment variables: values are UTF-8 text, and a value that is not
-// valid UTF-8 counts as unset (except where only presence matters).
+// The launch's reading of the environment: the demonstration switch and the repository path.
 #pragma once
 
-#include <optional>
+#include "core/environment.hpp"
+
 #include <string>
 
 namespace git_client {
 
-[[nodiscard]] std::optional<std::string> env_text(const char* name);
-[[nodiscard]] bool env_present(const char* name);
-// Set, non-empty and not "0".
-[[nodiscard]] bool env_flag(const char* name);
-
 // The demonstration repository is asked for through GIT_CLIENT_SAMPLE.
 [[nodiscard]] bool sample_requested();
-// GIT_CLIENT_REPO, else the current directory, else ".".
+
+// GIT_CLIENT_REPO, else the current directory, else ".". A present variable is the path byte for
+// byte, UTF-8 or not: the current directory is a different repository, and working there instead
+// would stage and commit the wrong files.
 [[nodiscard]] std::string repository_path_from_environment();
 
 } // namespace git_client

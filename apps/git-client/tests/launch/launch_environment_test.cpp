@@ -141,7 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ConstructionCase{"FlapEmpty", "GIT_CLIENT_FLAP_OPEN", "", Screen::Changes,
                                        DiffLayout::Unified, FlapOpen::Automatic},
                       ConstructionCase{"FlapNoOpensIt", "GIT_CLIENT_FLAP_OPEN", "no",
-                                       Screen::Changes, DiffLayout::Unified, FlapOpen::Open}),
+                                       Screen::Changes, DiffLayout::Unified, FlapOpen::Open},
+                      // values that are not UTF-8 count as unset
+                      ConstructionCase{"SplitNotUtf8", "GIT_CLIENT_SPLIT", "\xff", Screen::Changes,
+                                       DiffLayout::Unified, FlapOpen::Automatic},
+                      ConstructionCase{"FlapNotUtf8", "GIT_CLIENT_FLAP_OPEN", "\xff",
+                                       Screen::Changes, DiffLayout::Unified, FlapOpen::Automatic}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The scene callback of the launch description, with --scene NAME on the command line.
