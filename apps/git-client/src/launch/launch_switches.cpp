@@ -1,6 +1,7 @@
 #include "launch/launch_switches.hpp"
 
 #include "launch/app_factory.hpp"
+#include "launch/commit_readiness.hpp"
 #include "launch/environment.hpp"
 #include "ops/commit_ops.hpp"
 #include "ops/working_tree_ops.hpp"
@@ -19,6 +20,11 @@ Outcome stage_and_commit(const std::string& message) {
     const std::string path = repository_path_from_environment();
     if (auto staged = stage_all(path); !staged)
         return std::unexpected(LaunchFailure{"could not stage changes: " + staged.error().text()});
+    const auto changes = has_changes_to_commit(path);
+    if (!changes || !*changes)
+        return std::unexpected(
+            LaunchFailure{"could not create commit: " +
+                          (changes ? "nothing to commit" : changes.error().text())});
     const auto committed = commit(path, message);
     if (!committed)
         return std::unexpected(

@@ -1,6 +1,7 @@
 #include "launch/semantics_switch.hpp"
 
 #include "launch/app_factory.hpp"
+#include "launch/launch_description.hpp"
 #include "ui/semantics_dump.hpp"
 
 #include <algorithm>
@@ -64,6 +65,21 @@ std::optional<SemanticsRequest> parse(const std::vector<std::string_view>& argum
     return request;
 }
 
+// The user's view settings and the window's handler of the setting actions, so that a switch
+// activated here takes effect and is kept as a press in the window would be.
+ui::SemanticsSettings window_settings() {
+    const orvo_ui::LaunchDescription description = launch_description();
+    orvo_ui::WindowSetup setup;
+    description.set_up_window(setup);
+    auto document = description.open_document(description.application_id);
+    if (!document) {
+        std::fprintf(stderr, "git-client: settings will not be kept: %s\n",
+                     document.error().message.c_str());
+        return {{}, std::move(setup.actions)};
+    }
+    return {std::move(*document), std::move(setup.actions)};
+}
+
 } // namespace
 
 bool semantics_requested(const std::vector<std::string_view>& arguments) {
@@ -77,7 +93,7 @@ int run_semantics_switch(const std::vector<std::string_view>& arguments) {
     prepare_environment(false);
     auto app = create_application_for_scene(request->scene);
     return ui::run_semantics_command(*app, request->actions, request->width, request->height,
-                                     request->theme, std::cout);
+                                     request->theme, std::cout, window_settings());
 }
 
 } // namespace git_client

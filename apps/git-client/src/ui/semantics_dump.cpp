@@ -83,13 +83,15 @@ std::string semantics_json(const GitClientApp& app) {
 }
 
 int run_semantics_command(GitClientApp& app, const std::vector<std::string>& actions, int width,
-                          int height, const std::string& theme, std::ostream& out) {
+                          int height, const std::string& theme, std::ostream& out,
+                          SemanticsSettings settings) {
     const std::optional<orvo_ui::ThemeName> theme_name = orvo_ui::theme_name_from_text(theme);
     if (!theme_name) {
         std::cerr << "unknown theme \"" << theme << "\" (expected light or dark)\n";
         return 1;
     }
     orvo_ui::UiState ui;
+    ui.document() = std::move(settings.document);
     orvo_ui::FrameHarness harness(
         ui, app, {static_cast<double>(width), static_cast<double>(height)}, *theme_name);
     (void)harness.render_scene();
@@ -105,6 +107,7 @@ int run_semantics_command(GitClientApp& app, const std::vector<std::string>& act
             return 1;
         }
         wait_for_remote(app);
+        orvo_ui::deliver_outgoing_actions(app, settings.actions, ui.document());
         (void)harness.render_scene();
     }
     out << semantics_json(app) << '\n';

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace git_client::testing {
 namespace {
@@ -95,6 +96,50 @@ TEST_F(HeadlessSwitches, StageCommitWithoutARepositoryVariableCommitsTheCurrentD
     EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "Here\n");
 }
 
+// A variable that is not UTF-8 still names the repository: falling back to the current
+// directory would commit another repository's changes.
+TEST_F(HeadlessSwitches, StageCommitUsesARepositoryVariableThatIsNotUtf8AsItsBytes) {
+    const std::filesystem::path named = make_temp_dir("raw-name") / "repo-\xff";
+    std::filesystem::create_directories(named);
+    ASSERT_EQ(run_command(named, {"git", "init", "-q", "-b", "main"}).status, 0);
+    const TestRepo repo = TestRepo::at(named);
+    repo.git({"config", "user.name", "Launch Tester"});
+    repo.git({"config", "user.email", "launch.tester@example.test"});
+    repo.write("a.txt", "a\n");
+    const TestRepo current = repo_with_changes();
+    const std::string current_status = current.git({"status", "--porcelain"});
+
+    const CommandResult result =
+        run_client(current.path(), {"GIT_CLIENT_REPO=" + named.string()}, {"--stage-commit=Raw"});
+
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_TRUE(result.out.ends_with(" to " + named.string() + "\n")) << result.out;
+    EXPECT_EQ(repo.git({"log", "--format=%s"}), "Raw\n");
+    EXPECT_EQ(current.git({"log", "-1", "--format=%s"}), "Second\n");
+    EXPECT_EQ(current.git({"status", "--porcelain"}), current_status);
+}
+
+// git refuses to record a commit that changes nothing, on a branch with commits or without.
+TEST_F(HeadlessSwitches, StageCommitWithNothingToCommitFailsAsGitDoes) {
+    TestRepo clean("clean");
+    clean.git({"config", "user.name", "Launch Tester"});
+    clean.git({"config", "user.email", "launch.tester@example.test"});
+    for (const bool with_commit : {false, true}) { // an unborn branch first
+        if (with_commit)
+            clean.commit_file("a.txt", "a\n", "First");
+        const std::string head = clean.try_git({"rev-parse", "-q", "--verify", "HEAD"}).out;
+        ASSERT_NE(clean.try_git({"commit", "-m", "Nothing"}).status, 0) << "git refuses too";
+
+        const CommandResult result =
+            run_client(clean.path(), {"GIT_CLIENT_REPO=" + clean.path().string()},
+                       {"--stage-commit", "Nothing"});
+
+        EXPECT_EQ(result.status, 1) << with_commit;
+        EXPECT_EQ(result.out, "git-client: could not create commit: nothing to commit\n");
+        EXPECT_EQ(clean.try_git({"rev-parse", "-q", "--verify", "HEAD"}).out, head) << with_commit;
+    }
+}
+
 struct FailureCase {
     const char* name;
     bool repository;
@@ -140,6 +185,31 @@ INSTANTIATE_TEST_SUITE_P(
                           "could not create commit: no committer identity — set user.name and "
                           "user.email"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The view switches pressed through --semantics change the settings the next frame reads and
+// are kept in the settings file, as presses in the window are.
+TEST_F(HeadlessSwitches, SemanticsViewSwitchesTakeEffectAndAreKept) {
+    const auto dir = make_temp_dir("semantics");
+    const auto config = make_temp_dir("config");
+    const auto settings_after = [&](const std::vector<std::string>& activations) {
+        std::vector<std::string> arguments = {"--semantics"};
+        for (const std::string& id : activations)
+            arguments.insert(arguments.end(), {"--activate", id});
+        const CommandResult result =
+            run_client(dir, {"XDG_CONFIG_HOME=" + config.string()}, arguments);
+        EXPECT_EQ(result.status, 0) << result.out;
+        std::ifstream state(config / "git-client" / "state.json");
+        return nlohmann::json::parse(state, nullptr, false)["settings"];
+    };
+
+    EXPECT_EQ(settings_after({"git.diff-layout", "git.syntax-highlight"}),
+              nlohmann::json::parse(R"({"diff_layout":"split","show_whitespace":false,
+                  "syntax_highlight":false,"wrap_lines":false})"));
+    EXPECT_EQ(settings_after({"git.diff-layout"}),
+              nlohmann::json::parse(R"({"diff_layout":"unified","show_whitespace":false,
+                  "syntax_highlight":false,"wrap_lines":false})"))
+        << "a later run starts from the kept settings";
+}
 
 // Width and height from a PNG file's header chunk.
 std::array<uint32_t, 2> png_size(const std::filesystem::path& path) {
