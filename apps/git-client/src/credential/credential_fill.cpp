@@ -44,8 +44,14 @@ Result<bounded_command::Completed> run_helper(const HelperCommand& command,
 
 Result<std::string> credential_request(const CredentialScope& scope,
                                        const std::optional<std::string>& username) {
-    if (username && username->find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+    const auto breaks_lines = [](const std::string& value) {
+        return value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
+    };
+    if (username && breaks_lines(*username))
         return fail("invalid credential username");
+    // Decoded from the URL, the path could otherwise add request lines of its own.
+    if (scope.path && breaks_lines(*scope.path))
+        return fail("invalid credential path");
     std::string request = "protocol=" + scope.protocol + "\nhost=" + scope.host + "\n";
     if (scope.path)
         request += "path=" + *scope.path + "\n";

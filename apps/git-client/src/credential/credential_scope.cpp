@@ -8,6 +8,41 @@
 namespace git_client {
 namespace {
 
+// %XX escapes become their bytes; anything else, a malformed escape included, stays as written.
+std::string percent_decoded(std::string_view text) {
+    const auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 &&
+            hex(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
+// The path as helpers know it: without its leading and trailing '/' characters (a repository
+// reached with and without the trailing one is the same), then decoded; nothing when empty.
+std::optional<std::string> helper_path(std::string_view path) {
+    const std::size_t start = path.find_first_not_of('/');
+    if (start == std::string_view::npos)
+        return std::nullopt;
+    path = path.substr(start, path.find_last_not_of('/') + 1 - start);
+    return percent_decoded(path);
+}
+
 std::string host_with_port(const ScopeUrl& url) {
     return url.port ? url.host + ":" + std::to_string(*url.port) : url.host;
 }
@@ -86,12 +121,11 @@ Result<CredentialScope> build_credential_scope(git_config& config, const ScopeUr
     scope.url = url.text;
     scope.protocol = url.protocol;
     scope.host = host_with_port(url);
-    if (uses_http_path(config, prefixes)) {
-        const std::size_t start = url.path.find_first_not_of('/');
-        scope.path = start == std::string::npos ? "" : url.path.substr(start);
-    }
+    if (uses_http_path(config, prefixes))
+        scope.path = helper_path(url.path);
+    // Helpers and the server know the login itself, not its escaped form in the URL.
     if (!url.username.empty())
-        scope.username = url.username;
+        scope.username = percent_decoded(url.username);
     else
         scope.username = most_specific_username(config, prefixes);
     scope.helpers = std::move(*helpers);

@@ -26,9 +26,10 @@ struct ScopeUrl {
 struct CredentialScope {
     std::string url; // the URL text the scope was built for
     std::string protocol;
-    std::string host;                    // with ":{port}" for a port other than the default
-    std::optional<std::string> path;     // only when credential.useHttpPath is true
-    std::optional<std::string> username; // from the URL, else from credential.username
+    std::string host; // with ":{port}" for a port other than the default
+    // Only when credential.useHttpPath is true: decoded, without leading and trailing '/'.
+    std::optional<std::string> path;
+    std::optional<std::string> username; // from the URL (decoded), else from credential.username
     std::vector<std::string> helpers;    // helper command texts, in the order to ask them
 };
 

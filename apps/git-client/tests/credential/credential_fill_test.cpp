@@ -69,6 +69,12 @@ TEST_F(FillTest, RequestNamesProtocolHostAndWhatIsKnown) {
         ASSERT_FALSE(request);
         EXPECT_EQ(request.error().text(), "invalid credential username");
     }
+    // A line break in the path would let the URL add lines of its own to the request.
+    CredentialScope injected = scope({});
+    injected.path = "repo\nhost=elsewhere.example";
+    const auto request = credential_request(injected, std::nullopt);
+    ASSERT_FALSE(request);
+    EXPECT_EQ(request.error().text(), "invalid credential path");
 }
 
 TEST_F(FillTest, HelperIsAskedForGetWithTheRequest) {

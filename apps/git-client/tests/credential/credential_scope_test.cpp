@@ -1,10 +1,14 @@
 #include "core/git_handles.hpp"
+#include "credential/credential_fill.hpp"
 #include "credential/credential_scope.hpp"
 #include "support/sandbox.hpp"
 #include "support/test_repo.hpp"
 
+#include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace git_client {
 namespace {
@@ -127,13 +131,61 @@ TEST(CredentialScope, UserNameFromTheUrlThenTheMostSpecificSection) {
         std::optional<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {all, "in%40url", "in%40url"}, {all, "", "exact"},     {{all[0], all[1]}, "", "origin"},
-        {{all[0]}, "", "general"},     {{}, "", std::nullopt},
+        {all, "in%40url", "in@url"}, {all, "", "exact"},     {{all[0], all[1]}, "", "origin"},
+        {{all[0]}, "", "general"},   {{}, "", std::nullopt},
     };
     for (const auto& [entries, url_user, expected] : cases) {
         const auto scope = LayeredConfig({}, entries).scope(example_url(url_user));
         ASSERT_TRUE(scope);
         EXPECT_EQ(scope->username, expected) << url_user << " / " << entries.size();
+    }
+}
+
+// What `git credential fill` hands a helper for `url` with credential.useHttpPath on.
+std::string request_git_sends(const std::string& url) {
+    const auto dir = testing::make_temp_dir("judge");
+    const auto script = dir / "helper.sh";
+    const auto noted = dir / "request";
+    std::ofstream(script) << "#!/bin/sh\ncat > '" << noted.string() << "'\necho username=u\necho password=x\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    const auto filled =
+        testing::run_command(dir,
+                             {"git", "-c", "credential.helper=" + script.string(), "-c",
+                              "credential.useHttpPath=true", "credential", "fill"},
+                             "url=" + url + "\n\n");
+    EXPECT_EQ(filled.status, 0) << filled.out;
+    std::stringstream request;
+    request << std::ifstream(noted).rdbuf();
+    return request.str();
+}
+
+// An e-mail login is written escaped in a URL; helpers such as store look it up by the login
+// itself, and the path is the one git names, so that both find what git stored.
+TEST(CredentialScope, UserNameAndPathReachHelpersAsGitSendsThem) {
+    struct Case {
+        std::string username; // as written in the URL
+        std::string path;     // likewise
+    };
+    const std::vector<Case> cases = {
+        {"al%40ice", "/te%20am/repo.git/"},
+        {"al%40ice", "/a%2Fb//"},
+        {"bob", "/"},
+        {"", "/%2f/"},
+        {"%zz%4", "/repo%2"},
+    };
+    for (const auto& [username, path] : cases) {
+        const std::string at = username.empty() ? "" : username + "@";
+        const std::string url = "https://" + at + "example.com" + path;
+        const auto scope = LayeredConfig({}, {{"credential.useHttpPath", "true"}})
+                               .scope({url, "https", "example.com", std::nullopt, path, username});
+        ASSERT_TRUE(scope) << scope.error().text();
+
+        const auto request = credential_request(*scope, scope->username);
+
+        ASSERT_TRUE(request) << request.error().text();
+        // git ends its request by closing the helper's input; ours ends with the empty line.
+        ASSERT_TRUE(request->ends_with("\n\n"));
+        EXPECT_EQ(request->substr(0, request->size() - 1), request_git_sends(url)) << url;
     }
 }
 

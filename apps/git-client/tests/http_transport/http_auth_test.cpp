@@ -123,6 +123,25 @@ TEST_F(HttpAuth, UserNameOfTheUrlIsSentThroughBasicAuthenticationOnly) {
     ASSERT_TRUE(fetched) << fetched.error().full_text();
 }
 
+// An e-mail login stands escaped in the URL. git's store helper finds the entry git stored for
+// the login itself, and the server is sent the login itself.
+TEST_F(HttpAuth, EscapedUserNameOfTheUrlIsTheLoginItself) {
+    const std::string host = url.substr(7, url.find('/', 7) - 7);
+    const auto store = testing::make_temp_dir("store") / "credentials";
+    const auto stored = testing::run_command(
+        store.parent_path(), {"git", "credential-store", "--file=" + store.string(), "store"},
+        fmt::format("protocol=http\nhost={}\nusername={}\npassword={}\n\n", host,
+                    HttpServer::email_user, HttpServer::password));
+    ASSERT_EQ(stored.status, 0) << stored.out;
+    const auto local = local_with_origin(name, "http://alice%40example.com@" + url.substr(7));
+    local.git({"config", "credential.helper", "store --file=" + store.string()});
+
+    const auto fetched = fetch(local.path().string(), std::nullopt);
+
+    ASSERT_TRUE(fetched) << fetched.error().full_text();
+    EXPECT_EQ(rev(local, "refs/remotes/origin/main"), rev(server->repository(name), "main"));
+}
+
 TEST_F(HttpAuth, BearerOnlyChallengeIsNotAnswered) {
     const auto local = local_with_origin(name, server->http_url("bearer/" + name));
     local.git({"config", "credential.helper", counting_helper(HttpServer::password)});

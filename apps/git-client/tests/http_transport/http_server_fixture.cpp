@@ -276,7 +276,7 @@ std::unique_ptr<HttpServer> HttpServer::start(std::string& error) {
         fs::create_directories(root / dir);
     if (!make_certificates(root / "tls", error))
         return nullptr;
-    write_file(root / "users", fmt::format("{}:{}\n", user, password));
+    write_file(root / "users", fmt::format("{0}:{1}\n{2}:{1}\n", user, password, email_user));
     write_file(root / "bearer.cgi",
                "#!/bin/sh\nprintf 'Status: 401 Unauthorized\\r\\nWWW-Authenticate: Bearer "
                "realm=\"test\"\\r\\nContent-Type: text/plain\\r\\n\\r\\n'\n");

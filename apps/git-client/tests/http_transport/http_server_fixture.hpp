@@ -4,7 +4,8 @@
 //
 // Paths, each followed by a repository name:
 //   /git/      smart HTTP
-//   /auth/     smart HTTP behind Basic authentication (realm "git, test"; alice / s3cret)
+//   /auth/     smart HTTP behind Basic authentication (realm "git, test"; alice / s3cret, and
+//              alice@example.com with the same password)
 //   /charset/  smart HTTP whose content types carry "; charset=utf-8"
 //   /moved/    a 301 for info/refs
 //   /dumb/     the repository's files as text/plain
@@ -24,6 +25,7 @@ class HttpServer {
   public:
     static constexpr const char* user = "alice";
     static constexpr const char* password = "s3cret";
+    static constexpr const char* email_user = "alice@example.com";
 
     // The server of this test binary; nothing when it could not be started (see start_error()).
     [[nodiscard]] static HttpServer* shared();
