@@ -4,7 +4,6 @@
 #include "core/text.hpp"
 #include "ops/head_commit.hpp"
 #include "ops/index_steps.hpp"
-#include "ops/open_repository.hpp"
 
 #include <vector>
 
@@ -65,7 +64,7 @@ Result<TreePtr> index_tree(git_repository* repo) {
 Result<std::string> commit(const std::string& repo_path, const std::string& message) {
     if (trim(message).empty())
         return fail("empty commit message");
-    const auto repo = open_repository(repo_path);
+    const auto repo = open_for_index_write(repo_path);
     if (!repo)
         return std::unexpected(repo.error());
     git_signature* raw_signature = nullptr;

@@ -3,14 +3,25 @@
 #include "core/git_handles.hpp"
 #include "core/text.hpp"
 #include "ops/index_steps.hpp"
-#include "ops/open_repository.hpp"
 
 #include <fmt/format.h>
 
 namespace git_client {
+namespace {
+
+Status conflicts_left(git_repository* repo) {
+    const auto index = repository_index(repo);
+    if (!index)
+        return std::unexpected(index.error());
+    if (git_index_has_conflicts(index->get()))
+        return fail("the stash conflicts with the files: resolve the conflicts");
+    return {};
+}
+
+} // namespace
 
 Result<std::string> save_stash(const std::string& repo_path, const std::string& message) {
-    const auto repo = open_repository(repo_path);
+    const auto repo = open_for_index_write(repo_path);
     if (!repo)
         return std::unexpected(repo.error());
     git_signature* raw_signature = nullptr;
@@ -29,14 +40,18 @@ Result<std::string> save_stash(const std::string& repo_path, const std::string& 
 }
 
 Status apply_stash(const std::string& repo_path, size_t index) {
-    const auto repo = open_repository(repo_path);
+    const auto repo = open_for_index_write(repo_path);
     if (!repo)
         return std::unexpected(repo.error());
+    const std::string failure = fmt::format("git stash apply stash@{{{}}}", index);
     const std::optional<timespec> before = index_file_time(repo->get());
     if (const int code = git_stash_apply(repo->get(), index, nullptr); code < 0)
-        return std::unexpected(
-            libgit2_error(code, fmt::format("git stash apply stash@{{{}}}", index)));
+        return std::unexpected(libgit2_error(code, failure));
     smudge_as_git_would(repo->get(), before);
+    // The library writes a conflict with committed changes as git does, markers and all, but
+    // calls it a success; git reports it.
+    if (auto conflicts = conflicts_left(repo->get()); !conflicts)
+        return std::unexpected(std::move(conflicts.error()).context(failure));
     return {};
 }
 

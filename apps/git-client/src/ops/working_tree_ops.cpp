@@ -2,9 +2,9 @@
 
 #include "ops/head_commit.hpp"
 #include "ops/index_steps.hpp"
-#include "ops/open_repository.hpp"
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace git_client {
@@ -19,7 +19,54 @@ std::vector<std::string> entry_paths(const std::string& path,
     return paths;
 }
 
+std::filesystem::path in_workdir(git_repository* repo, const std::string& path) {
+    return std::filesystem::path(git_repository_workdir(repo)) / path;
+}
+
+// A directory of files where the index may hold a file; a nested repository is added as one entry
+// instead.
+bool is_plain_directory(git_repository* repo, const std::string& path) {
+    if (!git_repository_workdir(repo))
+        return false;
+    std::error_code ignored;
+    const std::filesystem::path directory = in_workdir(repo, path);
+    return std::filesystem::is_directory(std::filesystem::symlink_status(directory, ignored)) &&
+           !std::filesystem::exists(std::filesystem::symlink_status(directory / ".git", ignored));
+}
+
+// Skips every path but `directory`'s own: a pathspec would also take "a*" as a pattern.
+int outside_directory(const char* path, const char*, void* directory) {
+    const std::string_view inside = *static_cast<const std::string*>(directory);
+    const std::string_view candidate = path;
+    return candidate.starts_with(inside) && candidate.size() > inside.size() &&
+                   candidate[inside.size()] == '/'
+               ? 0
+               : 1;
+}
+
+// Staged as `git add` stages a directory that stands where a file was tracked: the file's entry
+// goes, the directory's files come in (ignored ones left out) and entries under it whose files are
+// gone go too.
+Status stage_directory(git_index* index, const std::string& path) {
+    const std::string failure = "git add " + path;
+    std::string directory = path;
+    char* patterns[] = {directory.data()};
+    const git_strarray pathspec = {patterns, 1};
+    if (const int code = git_index_remove_bypath(index, path.c_str()); code < 0)
+        return std::unexpected(libgit2_error(code, failure));
+    if (const int code = git_index_add_all(index, &pathspec, GIT_INDEX_ADD_DEFAULT,
+                                           outside_directory, &directory);
+        code < 0)
+        return std::unexpected(libgit2_error(code, failure));
+    if (const int code = git_index_update_all(index, &pathspec, outside_directory, &directory);
+        code < 0)
+        return std::unexpected(libgit2_error(code, failure));
+    return {};
+}
+
 Status stage_path(git_repository* repo, git_index* index, const std::string& path) {
+    if (is_plain_directory(repo, path))
+        return stage_directory(index, path);
     if (exists_in_workdir(repo, path))
         return add_to_index(index, path);
     if (const int code = git_index_remove_bypath(index, path.c_str()); code < 0)
@@ -55,7 +102,7 @@ Status reset_path_to_head(git_index* index, git_tree* head, const std::string& p
 
 Status stage_file(const std::string& repo_path, const std::string& path,
                   const std::optional<std::string>& old_path) {
-    const auto repo = open_repository(repo_path);
+    const auto repo = open_for_index_write(repo_path);
     if (!repo)
         return std::unexpected(repo.error());
     const auto index = repository_index(repo->get());
@@ -69,7 +116,7 @@ Status stage_file(const std::string& repo_path, const std::string& path,
 
 Status unstage_file(const std::string& repo_path, const std::string& path,
                     const std::optional<std::string>& old_path) {
-    const auto repo = open_repository(repo_path);
+    const auto repo = open_for_index_write(repo_path);
     if (!repo)
         return std::unexpected(repo.error());
     const auto tree = head_tree(repo->get());
@@ -91,7 +138,7 @@ Status unstage_file(const std::string& repo_path, const std::string& path,
 }
 
 Status stage_all(const std::string& repo_path) {
-    const auto repo = open_repository(repo_path);
+    const auto repo = open_for_index_write(repo_path);
     if (!repo)
         return std::unexpected(repo.error());
     const auto index = repository_index(repo->get());
@@ -111,7 +158,7 @@ Status stage_all(const std::string& repo_path) {
 }
 
 Status unstage_all(const std::string& repo_path) {
-    const auto repo = open_repository(repo_path);
+    const auto repo = open_for_index_write(repo_path);
     if (!repo)
         return std::unexpected(repo.error());
     const auto head = head_commit(repo->get());
@@ -134,19 +181,23 @@ Status unstage_all(const std::string& repo_path) {
 }
 
 Status discard_file(const std::string& repo_path, const std::string& path) {
-    const auto repo = open_repository(repo_path);
+    const auto repo = open_for_index_write(repo_path);
     if (!repo)
         return std::unexpected(repo.error());
     if (is_untracked(repo->get(), path)) {
         if (!exists_in_workdir(repo->get(), path))
             return {};
         std::error_code removal;
-        std::filesystem::remove(std::filesystem::path(git_repository_workdir(repo->get())) / path,
-                                removal);
+        std::filesystem::remove(in_workdir(repo->get(), path), removal);
         if (removal)
             return std::unexpected(Error(removal.message()).context("remove untracked " + path));
         return {};
     }
+    // git would delete the directory with every file in it, tracked or not, to restore the file.
+    if (is_plain_directory(repo->get(), path))
+        return std::unexpected(
+            Error("a directory stands where " + path + " was; restoring the file would delete it")
+                .context("git restore " + path));
     git_checkout_options options = GIT_CHECKOUT_OPTIONS_INIT;
     // The path is a file name, not a pattern: "a*" must not restore "ab" as well.
     options.checkout_strategy = GIT_CHECKOUT_FORCE | GIT_CHECKOUT_DISABLE_PATHSPEC_MATCH;

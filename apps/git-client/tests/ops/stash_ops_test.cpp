@@ -8,6 +8,7 @@ namespace {
 
 using testing::TestRepo;
 using testing::local::failure_text;
+using testing::local::index_status_and_files;
 using testing::local::path_of;
 using testing::local::porcelain;
 using testing::local::repo_with_identity;
@@ -80,6 +81,29 @@ TEST_F(StashOps, ApplyRefusalsNameTheStash) {
     repo.write("a.txt", "conflicting\n");
     EXPECT_EQ(failure_text(apply_stash(path(), 0)), "git stash apply stash@{0}");
     EXPECT_EQ(repo.read("a.txt"), "conflicting\n");
+}
+
+// A stash whose change meets a committed change of the same lines: git writes the conflict and
+// reports failure; so does the client, leaving what git leaves and keeping the stash.
+TEST(StashApply, AConflictWithACommittedChangeIsReportedAsGitLeavesIt) {
+    const auto conflicting = [](const std::string& hint) {
+        TestRepo repo = repo_with_identity(hint);
+        repo.commit_file("a.txt", "one\n", "first");
+        repo.commit_file("b.txt", "b\n", "second");
+        repo.write("a.txt", "stashed\n");
+        repo.write("b.txt", "b stashed\n");
+        repo.git({"stash", "-q"});
+        repo.commit_file("a.txt", "committed\n", "third");
+        return repo;
+    };
+    const TestRepo by_git = conflicting("stash-conflict-git");
+    EXPECT_NE(by_git.try_git({"stash", "apply"}).status, 0);
+    const TestRepo by_client = conflicting("stash-conflict-client");
+    const std::string stashes_before = by_client.git({"stash", "list"});
+
+    EXPECT_EQ(failure_text(apply_stash(path_of(by_client), 0)), "git stash apply stash@{0}");
+    EXPECT_EQ(index_status_and_files(by_client), index_status_and_files(by_git));
+    EXPECT_EQ(by_client.git({"stash", "list"}), stashes_before);
 }
 
 } // namespace

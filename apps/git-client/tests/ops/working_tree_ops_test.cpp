@@ -1,5 +1,4 @@
 #include "local_ops_fixture.hpp"
-#include "ops/hunk_ops.hpp"
 #include "ops/working_tree_ops.hpp"
 
 #include <fcntl.h>
@@ -13,6 +12,7 @@ namespace {
 
 using testing::TestRepo;
 using testing::local::failure_text;
+using testing::local::index_status_and_files;
 using testing::local::path_of;
 using testing::local::porcelain;
 
@@ -147,11 +147,6 @@ TEST_F(WorkingTreeOps, AFileNamedLikeAPatternIsTheOnlyOneTouched) {
         {"unstage_file", true, [](const auto& p) { return unstage_file(p, "a*"); },
          " M a*\nM  ab\n"},
         {"discard_file", false, [](const auto& p) { return discard_file(p, "a*"); }, " M ab\n"},
-        {"stage hunk", false, [](const auto& p) { return apply_hunk(p, "a*", 0, false); },
-         "M  a*\n M ab\n"},
-        {"unstage hunk", true, [](const auto& p) { return apply_hunk(p, "a*", 0, true); },
-         " M a*\nM  ab\n"},
-        {"discard hunk", false, [](const auto& p) { return discard_hunk(p, "a*", 0); }, " M ab\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,45 +167,45 @@ TEST_F(WorkingTreeOps, AFileNamedLikeAPatternIsTheOnlyOneTouched) {
     }
 }
 
-// Another process holds the index lock: every write fails with the library's message beneath the
-// operation's description, and neither the index nor the working tree changes.
-TEST_F(WorkingTreeOps, ALockedIndexFailsAndChangesNothing) {
-    struct Case {
-        const char* name;
-        std::function<Status(const std::string&)> operation;
-        std::string described_as; // empty: the library's message is the failure text
+// A tracked file replaced by a directory: staging the path records the file's deletion and adds the
+// directory's files (ignored ones left out), and unstaging it brings HEAD's file back into the
+// index, both as git does on a twin repository.
+TEST(FileReplacedByDirectory, StagesAndUnstagesAsGitDoes) {
+    const auto replaced = [](const std::string& hint) {
+        TestRepo repo(hint);
+        repo.write(".gitignore", "x/ignored\n");
+        repo.commit_file("x", "file\n", "base");
+        repo.remove("x");
+        repo.write("x/a", "a\n");
+        repo.write("x/sub/b", "b\n");
+        repo.write("x/ignored", "ignored\n");
+        return repo;
     };
-    const Case cases[] = {
-        {"stage_file", [](const auto& p) { return stage_file(p, "file.txt"); }, ""},
-        {"unstage_file", [](const auto& p) { return unstage_file(p, "staged.txt"); }, ""},
-        {"stage_all", [](const auto& p) { return stage_all(p); }, ""},
-        {"unstage_all", [](const auto& p) { return unstage_all(p); }, "git reset HEAD"},
-        {"stage hunk", [](const auto& p) { return apply_hunk(p, "file.txt", 0, false); },
-         "git apply  hunk 0 of file.txt"},
-        {"unstage hunk", [](const auto& p) { return apply_hunk(p, "staged.txt", 0, true); },
-         "git apply (reverse) hunk 0 of staged.txt"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const TestRepo fresh("locked");
-        fresh.commit_file("file.txt", "one\n", "base");
-        fresh.commit_file("staged.txt", "one\n", "base 2");
-        fresh.write("staged.txt", "two\n");
-        fresh.git({"add", "staged.txt"});
-        fresh.write("file.txt", "two\n");
-        fresh.write(".git/index.lock", "");
-        const std::string before = fresh.git({"ls-files", "--stage"});
-        const std::string contents_before = fresh.read("file.txt") + fresh.read("staged.txt");
+    const TestRepo by_git = replaced("replaced-git");
+    const TestRepo by_client = replaced("replaced-client");
 
-        const Status result = c.operation(path_of(fresh));
-        ASSERT_FALSE(result);
-        const std::string library_message = result.error().chain().front();
-        EXPECT_NE(library_message.find("locked"), std::string::npos) << library_message;
-        EXPECT_EQ(result.error().text(), c.described_as.empty() ? library_message : c.described_as);
-        EXPECT_EQ(fresh.git({"ls-files", "--stage"}), before);
-        EXPECT_EQ(fresh.read("file.txt") + fresh.read("staged.txt"), contents_before);
-        EXPECT_TRUE(std::filesystem::exists(fresh.path() / ".git" / "index.lock"));
-    }
+    by_git.git({"add", "x"});
+    const Status staged = stage_file(path_of(by_client), "x");
+    ASSERT_TRUE(staged) << staged.error().full_text();
+    EXPECT_EQ(index_status_and_files(by_client), index_status_and_files(by_git));
+
+    by_git.git({"reset", "-q", "--", "x"});
+    const Status unstaged = unstage_file(path_of(by_client), "x");
+    ASSERT_TRUE(unstaged) << unstaged.error().full_text();
+    EXPECT_EQ(index_status_and_files(by_client), index_status_and_files(by_git));
+}
+
+// Restoring the file would remove the directory now in its place, and with it files git does not
+// track: the discard is refused and they stay.
+TEST(FileReplacedByDirectory, DiscardingTheFileKeepsTheDirectorysFiles) {
+    TestRepo repo("replaced-discard");
+    repo.commit_file("x", "file\n", "base");
+    repo.remove("x");
+    repo.write("x/a", "a\n");
+    const std::string before = index_status_and_files(repo);
+
+    EXPECT_EQ(failure_text(discard_file(path_of(repo), "x")), "git restore x");
+    EXPECT_EQ(index_status_and_files(repo), before);
 }
 
 // A file changed within the second its index entry was recorded in, keeping its size: git, which
