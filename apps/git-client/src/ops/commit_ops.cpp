@@ -4,6 +4,7 @@
 #include "core/text.hpp"
 #include "ops/head_commit.hpp"
 #include "ops/index_steps.hpp"
+#include "ops/write_refusals.hpp"
 
 #include <vector>
 
@@ -72,6 +73,9 @@ Result<std::string> commit(const std::string& repo_path, const std::string& mess
         return std::unexpected(
             libgit2_error(code, "no committer identity — set user.name and user.email"));
     const SignaturePtr signature(raw_signature);
+    // git locks HEAD as well as its branch to record the commit in HEAD's reflog.
+    if (auto refused = refuse_if_reference_locked(repo->get(), "HEAD"); !refused)
+        return std::unexpected(refused.error());
     const auto tree = index_tree(repo->get());
     if (!tree)
         return std::unexpected(tree.error());

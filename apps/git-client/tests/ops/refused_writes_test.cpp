@@ -65,6 +65,8 @@ TEST(RefusedWrites, AHeldLockRefusesEveryWriterBeforeItChangesAnything) {
         {"discard untracked", index_lock,
          [](const auto& p) { return discard_file(p, "untracked.txt"); }},
         {"commit", index_lock, [](const auto& p) { return without_value(commit(p, "message")); }},
+        {"commit, HEAD locked", ".git/HEAD.lock",
+         [](const auto& p) { return without_value(commit(p, "message")); }},
         {"checkout", index_lock, [](const auto& p) { return checkout_branch(p, "other"); }},
         {"checkout, HEAD locked", ".git/HEAD.lock",
          [](const auto& p) { return checkout_branch(p, "other"); }},
@@ -76,9 +78,12 @@ TEST(RefusedWrites, AHeldLockRefusesEveryWriterBeforeItChangesAnything) {
         {"delete branch", ".git/refs/heads/merged.lock",
          [](const auto& p) { return delete_branch(p, "merged"); }},
     };
+    const TestRepo original = repository_with_work("locked");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TestRepo repo = repository_with_work("locked");
+        const TestRepo repo = TestRepo::at(testing::make_temp_dir("locked-copy"));
+        std::filesystem::copy(original.path(), repo.path(),
+                              std::filesystem::copy_options::recursive);
         repo.write(c.lock, "");
         const std::string before = repository_state(repo);
 
