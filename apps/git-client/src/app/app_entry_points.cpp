@@ -137,9 +137,13 @@ void GitClientApp::commit_staged(const std::string& message) {
 }
 
 void GitClientApp::create_branch_from_box() {
+    create_branch_named(branch_input_.text());
+}
+
+void GitClientApp::create_branch_named(std::string_view typed) {
     if (refuse_while_remote_busy() || !repository_path_)
         return;
-    const std::string name(trim(branch_input_.text()));
+    const std::string name(trim(typed));
     if (name.empty())
         return;
     const Status created = create_branch(*repository_path_, name, true);

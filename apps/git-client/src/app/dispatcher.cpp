@@ -83,10 +83,16 @@ class OperationRunner {
         return {};
     }
 
+    // Without a repository the entry points have nothing to move and would pass for success;
+    // the demonstration's lists still move.
     Checked operator()(const StageAll&) const {
+        if (app_.no_repository())
+            return refuse("stage all requires an open repository");
         return run([this] { app_.stage_all(); });
     }
     Checked operator()(const UnstageAll&) const {
+        if (app_.no_repository())
+            return refuse("unstage all requires an open repository");
         return run([this] { app_.unstage_all(); });
     }
 
@@ -130,7 +136,7 @@ class OperationRunner {
         if (!app_.repository_path())
             return refuse("branch creation requires a real repository");
         app_.set_branch_name(create.name);
-        return run([this] { app_.create_branch_from_box(); });
+        return run([&] { app_.create_branch_named(create.name); });
     }
 
     // The reference entry point does nothing without a repository, which would otherwise pass

@@ -99,9 +99,10 @@ bool GitClientApp::needs_another_frame() const {
 }
 
 std::optional<orvo_ui::TypedAction> GitClientApp::take_outgoing_action() {
-    if (!outgoing_action_)
+    if (outgoing_actions_.empty())
         return std::nullopt;
-    const GitClientAction action = *std::exchange(outgoing_action_, std::nullopt);
+    const GitClientAction action = std::move(outgoing_actions_.front());
+    outgoing_actions_.pop_front();
     return encode_outgoing_action(action);
 }
 
@@ -198,7 +199,7 @@ void GitClientApp::toggle_syntax_highlight() {
 }
 
 void GitClientApp::raise_setting_action(GitClientAction action) {
-    outgoing_action_ = std::move(action);
+    outgoing_actions_.push_back(std::move(action));
 }
 
 // --- refresh ---

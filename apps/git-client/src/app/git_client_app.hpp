@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -136,7 +137,7 @@ class GitClientApp final : public orvo_ui::Application {
     [[nodiscard]] orvo_ui::ActionHost* action_host() override;
     // While the flap animates, a remote job is in flight or a text input blinks its caret.
     [[nodiscard]] bool needs_another_frame() const override;
-    // The setting action raised last, encoded for the action host; cleared by taking it.
+    // The oldest setting action not yet taken, encoded for the action host.
     std::optional<orvo_ui::TypedAction> take_outgoing_action() override;
 
     // --- set-up by the launch factories ---
@@ -218,7 +219,8 @@ class GitClientApp final : public orvo_ui::Application {
     void toggle_diff_layout();
     // The syntax toggle: flips highlighting and raises SetSyntaxHighlight.
     void toggle_syntax_highlight();
-    // Records a setting action for the action host; a newer one replaces an untaken one.
+    // Records a setting action for the action host, after those not yet taken: each one changes
+    // its own setting, so none may be lost.
     void raise_setting_action(GitClientAction action);
 
     // --- refresh ---
@@ -247,6 +249,10 @@ class GitClientApp final : public orvo_ui::Application {
     // message handed over by an action keeps its line feeds.
     void commit_staged(const std::string& message);
     void create_branch_from_box();
+    // Creates branch `name` (trimmed, nothing else) from HEAD and checks it out; on success the
+    // branch box is emptied. A typed request names its branch here: the box would drop the
+    // characters git refuses and so create a branch of another name.
+    void create_branch_named(std::string_view name);
     void reference_action(const ReferenceAction& action);
 
     // --- remote work ---
@@ -322,7 +328,7 @@ class GitClientApp final : public orvo_ui::Application {
     // Messages and outside work.
     std::optional<std::string> status_;
     std::optional<RemoteJob> remote_job_;
-    std::optional<GitClientAction> outgoing_action_;
+    std::deque<GitClientAction> outgoing_actions_;
 
     // Settings.
     ViewSettings settings_;

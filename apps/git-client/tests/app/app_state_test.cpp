@@ -189,17 +189,17 @@ TEST(AppSettings, TheFirstUpdateLetsTheDocumentWinUnlessSplitWasForced) {
     EXPECT_TRUE(app.settings_sync().synchronised);
 }
 
-TEST(AppSettings, SplitFromTheEnvironmentIsWrittenAtTheFirstUpdate) {
+TEST(AppSettings, SplitFromTheEnvironmentIsWrittenAtTheFirstUpdateAndKeepsTheRest) {
     const ScopedEnv env("GIT_CLIENT_SPLIT", "0");
-    auto document =
-        orvo_ui::PersistedDocument::from_json(R"({"settings":{"diff_layout":"unified"}})");
+    auto document = orvo_ui::PersistedDocument::from_json(
+        R"({"settings":{"diff_layout":"unified","syntax_highlight":false,"wrap_lines":true}})");
     ASSERT_TRUE(document);
     GitClientApp app = empty_app();
 
     app.update(*document);
 
-    EXPECT_EQ(app.settings().diff_layout, DiffLayout::Split);
-    EXPECT_EQ(document->root().get_map("settings")->get_text("diff_layout"), "split");
+    EXPECT_EQ(app.settings(), (ViewSettings{DiffLayout::Split, false, false, true}));
+    EXPECT_EQ(peek_settings(*document), app.settings());
 }
 
 TEST(AppSettings, ViewTogglesRaiseOneEncodedActionEach) {
@@ -218,8 +218,11 @@ TEST(AppSettings, ViewTogglesRaiseOneEncodedActionEach) {
     app.raise_setting_action(SetWrapLines{true});
     EXPECT_FALSE(app.settings().syntax_highlight);
     EXPECT_EQ(app.take_outgoing_action(),
-              (orvo_ui::TypedAction{"git_client.action", R"({"SetWrapLines":{"on":true}})"}))
-        << "only the newest raised action is kept";
+              (orvo_ui::TypedAction{"git_client.action", R"({"SetSyntaxHighlight":{"on":false}})"}))
+        << "every raised action is kept, oldest first";
+    EXPECT_EQ(app.take_outgoing_action(),
+              (orvo_ui::TypedAction{"git_client.action", R"({"SetWrapLines":{"on":true}})"}));
+    EXPECT_EQ(app.take_outgoing_action(), std::nullopt);
 }
 
 } // namespace

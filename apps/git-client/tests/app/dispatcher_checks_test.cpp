@@ -99,6 +99,17 @@ TEST_F(DispatchOnRepository, RefusedRequestsChangeNothing) {
          Failed{"commit message cannot be empty"}},
         {"blank branch name", repository, R"({"CreateBranch":{"name":"  "}})",
          Failed{"branch name cannot be empty"}},
+        {"U+0000 would cut the branch name", repository,
+         R"({"DeleteBranch":{"name":"other\u0000zzz"}})",
+         Failed{R"(invalid value: string "other\u0000zzz", expected a string without U+0000 )"
+                "at line 1 column 40"}},
+        {"U+0000 would cut the commit message", repository,
+         R"({"Commit":{"message":"Ship\u0000 it"}})",
+         Failed{R"(invalid value: string "Ship\u0000 it", expected a string without U+0000 at )"
+                "line 1 column 36"}},
+        {"U+0000 would cut the stash message", repository, R"({"SaveStash":{"message":"\u0000"}})",
+         Failed{R"(invalid value: string "\u0000", expected a string without U+0000 at line 1 )"
+                "column 32"}},
     };
     const RepoSnapshot before = app->snapshot();
     for (const auto& c : cases) {
@@ -182,6 +193,19 @@ TEST(DispatchRuns, RepositoryOperationsRunThroughTheEntryPoints) {
                       fresh.app->snapshot().untracked.size(),
                   static_cast<size_t>(std::ranges::count(porcelain(fresh.repo), '\n')))
             << c.name << ": the snapshot was reloaded";
+    }
+}
+
+// The name goes to git as given (trimmed), not through the branch box, which would quietly drop
+// the characters git refuses and create a branch of another name.
+TEST_F(DispatchOnRepository, ABranchNameReachesGitUnfiltered) {
+    for (const std::string json :
+         {R"({"CreateBranch":{"name":"my feature"}})", R"({"CreateBranch":{"name":"\u0001"}})",
+          R"({"CreateBranch":{"name":" tab\tbed "}})"}) {
+        EXPECT_TRUE(std::holds_alternative<Failed>(perform(repository, json))) << json;
+        EXPECT_TRUE(app->status_message()) << json;
+        EXPECT_EQ(repo.git({"branch", "--list"}), "* main\n  other\n") << json;
+        EXPECT_EQ(porcelain(repo), initial_status) << json;
     }
 }
 
@@ -313,6 +337,16 @@ TEST_F(DispatchOnDemonstration, OperationsThatNeedARepositoryAreRefused) {
             << refusal;
         EXPECT_EQ(app->snapshot(), before) << refusal;
     }
+}
+
+TEST(DispatchWithoutRepository, StagingEverythingIsRefused) {
+    GitClientApp app(RepoSnapshot{}, DiffTable{});
+    app.set_no_repository("");
+    EXPECT_EQ(app.perform_operation(repository, operation_type_id, R"("StageAll")"),
+              ActionOutcome(Failed{"stage all requires an open repository"}));
+    EXPECT_EQ(app.perform_operation(repository, operation_type_id, R"("UnstageAll")"),
+              ActionOutcome(Failed{"unstage all requires an open repository"}));
+    EXPECT_EQ(app.status_message(), std::nullopt);
 }
 
 TEST_F(DispatchOnDemonstration, RemoteOperationsNeedARepository) {
