@@ -33,6 +33,8 @@ int print_snapshot(const std::optional<std::string>& path) {
         std::fprintf(stderr, "git-client: no git repository at %s\n", shown_path.c_str());
         return 1;
     }
+    for (const std::string& problem : loaded->problems)
+        std::fprintf(stderr, "git-client: %s\n", problem.c_str());
     const HistoryGraph graph = compute_graph(loaded->snapshot.history);
     const std::string json = snapshot_json(loaded->snapshot, graph, loaded->diffs);
     std::fwrite(json.data(), 1, json.size(), stdout);

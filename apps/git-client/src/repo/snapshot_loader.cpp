@@ -5,6 +5,7 @@
 #include "core/git_handles.hpp"
 #include "core/text.hpp"
 #include "repo/background_release.hpp"
+#include "repo/load_problems.hpp"
 #include "repo/snapshot_steps.hpp"
 
 #include <chrono>
@@ -144,6 +145,7 @@ std::optional<LoadedRepository> load(const std::string& path, const LoadOptions&
     read_workdir(r, snapshot);
     read_identity(r, snapshot);               // 3
     snapshot.head = head_label(r);            // 4
+    loaded.problems = unreadable_parts(r);    // what 5 and 6 cannot read
     steps.changes(r, snapshot, loaded.diffs); // 5, 6
     std::optional<CommitGraph> opened_graph = graph.valid() ? graph.get() : std::nullopt;
     const CommitGraph* const commits = opened_graph ? &*opened_graph : nullptr;

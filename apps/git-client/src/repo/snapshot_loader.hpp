@@ -5,12 +5,16 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace git_client {
 
 struct LoadedRepository {
     RepoSnapshot snapshot;
     DiffTable diffs;
+    // What could not be read, one sentence each, so that a part left empty by it is not taken
+    // for a part with nothing in it.
+    std::vector<std::string> problems;
 };
 
 struct LoadOptions {
