@@ -1,5 +1,7 @@
 #include "repo/snapshot_json.hpp"
 
+#include "repo/url_without_password.hpp"
+
 #include <nlohmann/json.hpp>
 
 namespace git_client {
@@ -94,7 +96,7 @@ Json stash_json(const StashEntry& s) {
 }
 
 Json remote_json(const RemoteEntry& r) {
-    return Json{{"name", r.name}, {"url", r.url}};
+    return Json{{"name", r.name}, {"url", url_without_password(r.url)}};
 }
 
 Json edge_json(const GraphEdge& e) {

@@ -1,5 +1,7 @@
 #include "repo/demonstration.hpp"
 #include "repo/snapshot_json.hpp"
+#include "repo/snapshot_loader.hpp"
+#include "support/test_repo.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -81,6 +83,37 @@ TEST_F(DemoJson, ReferencesStashesAndRemotes) {
         "WIP on feature/gpu-pipeline: bind group cache", "branch": "feature/gpu-pipeline",
         "index": 1})"));
     EXPECT_EQ(keys_of(json["remotes"][0]), (std::vector<std::string>{"name", "url"}));
+}
+
+// Snapshots end up in bug reports: a password written into a remote URL stays at home.
+TEST(SnapshotJsonRemotes, UrlsArePrintedWithoutTheirPassword) {
+    const std::vector<std::pair<std::string, std::string>> urls = {
+        {"https://ann:s3cret@example.test/r.git", "https://ann@example.test/r.git"},
+        {"https://ann:p%40ss@example.test:8443/r.git", "https://ann@example.test:8443/r.git"},
+        {"https://ann:pa@ss@example.test/r.git", "https://ann@example.test/r.git"},
+        {"https://:s3cret@example.test/r.git", "https://example.test/r.git"},
+        {"ssh://git:s3cret@example.test:2222/r.git", "ssh://git@example.test:2222/r.git"},
+        {"https://ann@example.test/r.git", "https://ann@example.test/r.git"},
+        {"https://example.test/a:b@c.git", "https://example.test/a:b@c.git"},
+        {"git@example.test:team/r.git", "git@example.test:team/r.git"},
+        {"/srv/git/a:b@c.git", "/srv/git/a:b@c.git"},
+    };
+    const testing::TestRepo repo("remotes");
+    repo.commit_file("a.txt", "a\n", "one");
+    for (std::size_t i = 0; i < urls.size(); ++i)
+        repo.git({"remote", "add", "r" + std::to_string(i), urls[i].first});
+    auto loaded = load(repo.path().string());
+    ASSERT_TRUE(loaded);
+
+    const Json json = Json::parse(
+        snapshot_json(loaded->snapshot, compute_graph(loaded->snapshot.history), loaded->diffs));
+
+    ASSERT_EQ(json["remotes"].size(), urls.size());
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+        const Json& remote = json["remotes"][i];
+        ASSERT_EQ(remote["name"], "r" + std::to_string(i));
+        EXPECT_EQ(remote["url"], urls[i].second) << urls[i].first;
+    }
 }
 
 TEST_F(DemoJson, Graph) {
