@@ -32,10 +32,12 @@ void fill_base_list(std::vector<uint8_t>& layer, const std::vector<Sha1Digest>& 
         if (std::memcmp(entry, "BASE", 4) != 0)
             continue;
         const uint64_t offset = be64(entry + 4);
-        for (size_t b = 0; b < below.size(); ++b)
-            if (offset + (b + 1) * 20 <= layer.size())
-                std::copy(below[b].begin(), below[b].end(),
-                          layer.begin() + std::ptrdiff_t(offset + b * 20));
+        if (offset > layer.size())
+            continue;
+        const size_t room = (layer.size() - size_t(offset)) / 20;
+        for (size_t b = 0; b < below.size() && b < room; ++b)
+            std::copy(below[b].begin(), below[b].end(),
+                      layer.begin() + std::ptrdiff_t(offset + b * 20));
     }
 }
 

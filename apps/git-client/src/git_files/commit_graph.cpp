@@ -233,7 +233,9 @@ std::optional<uint32_t> find_in(const Layer& layer, const git_oid& id) {
         uint32_t count = high - low;
         if (count > window) {
             const double span = double(high_key - low_key) + 1.0;
-            const double fraction = key <= low_key ? 0.0 : double(key - low_key) / span;
+            // Ids out of order in a damaged file can leave the key outside the keys read so far.
+            const double fraction =
+                key <= low_key ? 0.0 : std::min(1.0, double(key - low_key) / span);
             const auto guess = low + static_cast<uint32_t>(fraction * count);
             start = std::clamp(guess > window / 2 ? guess - window / 2 : 0, low, high - window);
             count = window;
