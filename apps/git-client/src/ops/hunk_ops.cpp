@@ -2,117 +2,241 @@
 
 #include "core/git_handles.hpp"
 #include "ops/head_commit.hpp"
-#include "ops/hunk_selector.hpp"
+#include "ops/hunk_patch.hpp"
 #include "ops/index_steps.hpp"
 #include "ops/open_repository.hpp"
+#include "ops/workdir_file.hpp"
+#include "repo/diff_parser.hpp"
+#include "repo/diff_producer.hpp"
+#include "repo/shown_diff.hpp"
 
+#include <filesystem>
 #include <fmt/format.h>
+#include <vector>
 
 namespace git_client {
 namespace {
 
-// The same comparison as the shown diff, so that hunk n here is hunk n there.
-constexpr uint32_t shown_context_lines = 3;
+enum class HunkMove : uint8_t { Stage, Unstage, Discard };
 
-// Diff options limited to one path. `path_holder` must outlive the options.
-git_diff_options one_file_options(char*& path_holder, const std::string& path, uint32_t flags) {
-    git_diff_options options = GIT_DIFF_OPTIONS_INIT;
-    path_holder = const_cast<char*>(path.c_str());
-    options.pathspec = {&path_holder, 1};
-    options.context_lines = shown_context_lines;
-    options.flags |= flags;
-    return options;
+// The comparison the window showed the file from, limited to the file (and a rename's old path).
+Result<DiffPtr> shown_comparison(git_repository* repo, git_index* index, const HunkTarget& target,
+                                 HunkMove move) {
+    std::vector<char*> paths{const_cast<char*>(target.path.c_str())};
+    if (target.old_path)
+        paths.push_back(const_cast<char*>(target.old_path->c_str()));
+    git_diff* raw = nullptr;
+    if (move == HunkMove::Unstage) {
+        const auto tree = head_tree(repo);
+        if (!tree)
+            return std::unexpected(tree.error());
+        git_diff_options options = shown_staged_options();
+        options.pathspec = {paths.data(), paths.size()};
+        options.flags |= GIT_DIFF_DISABLE_PATHSPEC_MATCH;
+        if (const int code = git_diff_tree_to_index(&raw, repo, tree->get(), index, &options);
+            code < 0)
+            return std::unexpected(libgit2_error(code, "diff HEAD..index for unstage"));
+        DiffPtr diff(raw);
+        const git_diff_find_options find = staged_rename_options();
+        if (const int code = git_diff_find_similar(diff.get(), &find); code < 0)
+            return std::unexpected(libgit2_error(code, "diff HEAD..index for unstage"));
+        return diff;
+    }
+    git_diff_options options = shown_workdir_options();
+    options.pathspec = {paths.data(), paths.size()};
+    options.flags |= GIT_DIFF_DISABLE_PATHSPEC_MATCH;
+    if (const int code = git_diff_index_to_workdir(&raw, repo, index, &options); code < 0)
+        return std::unexpected(libgit2_error(code, move == HunkMove::Stage
+                                                       ? "diff index..workdir for stage"
+                                                       : "diff index..workdir for discard"));
+    return DiffPtr(raw);
 }
 
-Result<DiffPtr> index_to_workdir(git_repository* repo, git_index* index, const std::string& path,
-                                 uint32_t flags, const std::string& failure) {
-    char* path_holder = nullptr;
-    const git_diff_options options = one_file_options(path_holder, path, flags);
-    git_diff* diff = nullptr;
-    if (const int code = git_diff_index_to_workdir(&diff, repo, index, &options); code < 0)
-        return std::unexpected(libgit2_error(code, failure));
-    return DiffPtr(diff);
+bool same_path(const char* side, const std::string& path) {
+    return side && std::filesystem::path(side) == std::filesystem::path(path);
 }
 
-// Reversed, so that applying one of its hunks to the index takes that change back out.
-Result<DiffPtr> index_to_head(git_repository* repo, git_index* index, const std::string& path) {
-    const auto tree = head_tree(repo);
-    if (!tree)
-        return std::unexpected(tree.error());
-    char* path_holder = nullptr;
-    const git_diff_options options = one_file_options(path_holder, path, GIT_DIFF_REVERSE);
-    git_diff* diff = nullptr;
-    if (const int code = git_diff_tree_to_index(&diff, repo, tree->get(), index, &options);
-        code < 0)
-        return std::unexpected(libgit2_error(code, "diff HEAD..index for unstage"));
-    return DiffPtr(diff);
+// The delta the window lists under the path: by its new side, or a deletion by its old side.
+std::optional<size_t> delta_of(git_diff* diff, const std::string& path) {
+    for (size_t i = 0; i < git_diff_num_deltas(diff); ++i) {
+        const git_diff_delta* delta = git_diff_get_delta(diff, i);
+        if (same_path(delta->new_file.path, path) ||
+            (delta->status == GIT_DELTA_DELETED && same_path(delta->old_file.path, path)))
+            return i;
+    }
+    return std::nullopt;
 }
 
-// The hunk is looked up before anything is applied. git_apply applies a deleted file whole
-// without offering its hunk to the callback, and writes an added file even when none of its hunks
-// was taken, so a check after the apply would both miss real hunks and come too late.
-Status apply_one_hunk(git_repository* repo, git_diff* diff, git_apply_location_t location,
-                      const std::string& path, size_t hunk_index, const std::string& failure) {
-    HunkSelector selector(path, hunk_index);
-    const auto hunks = selector.count_hunks(diff);
-    if (!hunks)
-        return std::unexpected(hunks.error());
-    if (hunk_index >= *hunks)
-        return fail(fmt::format("hunk {} not found for {}", hunk_index, path));
-    const git_apply_options options = selector.apply_options();
-    if (const int code = git_apply(repo, diff, location, &options); code < 0)
-        return std::unexpected(libgit2_error(code, failure));
+std::unexpected<Error> not_found(const HunkTarget& target) {
+    return fail(fmt::format("hunk {} not found for {}", target.shown.index, target.path));
+}
+
+// The hunk at the shown position, checked against the lines that were shown there.
+Status check_shown(git_patch* patch, const HunkTarget& target) {
+    if (target.shown.index >= git_patch_num_hunks(patch))
+        return not_found(target);
+    const std::optional<ShownHunk> fresh =
+        shown_hunk(file_diff(target.path, patch_text(patch)), target.shown.index);
+    if (!fresh || *fresh != target.shown)
+        return fail(fmt::format("{} changed since it was shown", target.path));
     return {};
 }
 
-Status stage_whole_file(git_repository* repo, const std::string& path) {
-    const auto index = repository_index(repo);
+std::vector<PatchHunk> hunks_of(git_patch* patch) {
+    std::vector<PatchHunk> hunks(git_patch_num_hunks(patch));
+    for (size_t h = 0; h < hunks.size(); ++h) {
+        const git_diff_hunk* header = nullptr;
+        size_t line_count = 0;
+        if (git_patch_get_hunk(&header, &line_count, patch, h) != 0)
+            continue;
+        hunks[h].old_start = static_cast<size_t>(header->old_start);
+        hunks[h].old_lines = static_cast<size_t>(header->old_lines);
+        for (size_t l = 0; l < line_count; ++l) {
+            const git_diff_line* line = nullptr;
+            if (git_patch_get_line_in_hunk(&line, patch, h, l) != 0)
+                continue;
+            // The "no newline at end of file" markers are no lines: the line before them already
+            // lacks its line feed.
+            if (line->origin == GIT_DIFF_LINE_CONTEXT || line->origin == GIT_DIFF_LINE_ADDITION ||
+                line->origin == GIT_DIFF_LINE_DELETION)
+                hunks[h].lines.push_back(
+                    {line->origin, std::string(line->content, line->content_len)});
+        }
+    }
+    return hunks;
+}
+
+Result<std::string> blob_content(git_repository* repo, const git_oid& id) {
+    git_blob* raw = nullptr;
+    if (const int code = git_blob_lookup(&raw, repo, &id); code < 0)
+        return std::unexpected(libgit2_error(code));
+    const BlobPtr blob(raw);
+    return std::string(static_cast<const char*>(git_blob_rawcontent(blob.get())),
+                       static_cast<size_t>(git_blob_rawsize(blob.get())));
+}
+
+// The file's old side with the chosen hunks taken: hunk `index` alone when staging, every other
+// one when unstaging or discarding.
+Result<std::string> rebuilt(git_repository* repo, git_patch* patch, const git_diff_delta& delta,
+                            size_t index, HunkMove move) {
+    std::string old_side;
+    if (delta.status != GIT_DELTA_ADDED) {
+        auto content = blob_content(repo, delta.old_file.id);
+        if (!content)
+            return std::unexpected(content.error());
+        old_side = std::move(*content);
+    }
+    return apply_hunks(old_side, hunks_of(patch), [&](size_t number) {
+        return move == HunkMove::Stage ? number == index : number != index;
+    });
+}
+
+Status put_in_index(git_index* index, const std::string& path, uint32_t mode,
+                    const std::string& content) {
+    git_index_entry entry{};
+    entry.mode = mode;
+    entry.path = path.c_str();
+    if (const int code = git_index_add_from_buffer(index, &entry, content.data(), content.size());
+        code < 0)
+        return std::unexpected(libgit2_error(code));
+    return {};
+}
+
+// Writes the index side of a staged or unstaged hunk. A deletion or an addition is a single hunk
+// covering the whole file: moving it adds or removes the entry.
+Status write_to_index(git_index* index, const git_diff_delta& delta, const std::string& path,
+                      const std::string& content, HunkMove move) {
+    const bool entry_goes = (move == HunkMove::Stage && delta.status == GIT_DELTA_DELETED) ||
+                            (move == HunkMove::Unstage && delta.status == GIT_DELTA_ADDED);
+    if (entry_goes) {
+        if (const int code = git_index_remove_bypath(index, path.c_str()); code < 0)
+            return std::unexpected(libgit2_error(code));
+    } else {
+        // The entry's mode stays: a mode change is no part of a hunk.
+        const git_index_entry* existing = git_index_get_bypath(index, path.c_str(), 0);
+        const uint32_t mode = existing ? existing->mode : delta.old_file.mode;
+        if (auto put = put_in_index(index, path, mode, content); !put)
+            return put;
+    }
+    return write_index(index);
+}
+
+bool applies_by_lines(const git_diff_delta& delta) {
+    const auto text_mode = [](uint32_t mode) {
+        return mode == 0 || mode == GIT_FILEMODE_BLOB || mode == GIT_FILEMODE_BLOB_EXECUTABLE ||
+               mode == GIT_FILEMODE_LINK;
+    };
+    return delta.status != GIT_DELTA_TYPECHANGE && text_mode(delta.old_file.mode) &&
+           text_mode(delta.new_file.mode);
+}
+
+Status stage_whole_file(git_index* index, const std::string& path) {
+    if (auto added = add_to_index(index, path); !added)
+        return added;
+    return write_index(index);
+}
+
+Status move_hunk(const std::string& repo_path, const HunkTarget& target, HunkMove move) {
+    const auto repo = open_repository(repo_path);
+    if (!repo)
+        return std::unexpected(repo.error());
+    const auto index = repository_index(repo->get());
     if (!index)
         return std::unexpected(index.error());
-    if (auto added = add_to_index(index->get(), path); !added)
-        return added;
-    return write_index(index->get());
+    // Whatever its hunk, an untracked file is staged whole, as a file press would stage it.
+    if (move == HunkMove::Stage && is_untracked(repo->get(), target.path))
+        return stage_whole_file(index->get(), target.path);
+    const auto diff = shown_comparison(repo->get(), index->get(), target, move);
+    if (!diff)
+        return std::unexpected(diff.error());
+    const std::optional<size_t> position = delta_of(diff->get(), target.path);
+    if (!position)
+        return not_found(target);
+    git_patch* raw_patch = nullptr;
+    if (const int code = git_patch_from_diff(&raw_patch, diff->get(), *position); code < 0)
+        return std::unexpected(libgit2_error(code));
+    const PatchPtr patch(raw_patch);
+    const git_diff_delta& delta = *git_diff_get_delta(diff->get(), *position);
+    // An untracked file is no hunk of the working tree to revert: discarding it is the file's.
+    if (move == HunkMove::Discard &&
+        (delta.status == GIT_DELTA_UNTRACKED || delta.status == GIT_DELTA_ADDED))
+        return not_found(target);
+    if (auto shown = check_shown(patch.get(), target); !shown)
+        return shown;
+
+    const std::string failure =
+        move == HunkMove::Discard
+            ? fmt::format("git discard hunk {} of {}", target.shown.index, target.path)
+            : fmt::format("git apply {} hunk {} of {}",
+                          move == HunkMove::Unstage ? "(reverse)" : "", target.shown.index,
+                          target.path);
+    const auto with_failure = [&](Status status) -> Status {
+        if (!status)
+            return std::unexpected(std::move(status.error()).context(failure));
+        return status;
+    };
+    if (move == HunkMove::Stage && delta.status == GIT_DELTA_ADDED)
+        return with_failure(stage_whole_file(index->get(), target.path));
+    if (!applies_by_lines(delta))
+        return with_failure(fail("a submodule or a type change has no hunks to move alone"));
+    const auto content = rebuilt(repo->get(), patch.get(), delta, target.shown.index, move);
+    if (!content)
+        return with_failure(std::unexpected(content.error()));
+    if (move != HunkMove::Discard)
+        return with_failure(write_to_index(index->get(), delta, target.path, *content, move));
+    const uint32_t mode =
+        delta.status == GIT_DELTA_DELETED ? delta.old_file.mode : delta.new_file.mode;
+    return with_failure(write_workdir_file(repo->get(), target.path, *content, mode));
 }
 
 } // namespace
 
-Status apply_hunk(const std::string& repo_path, const std::string& path, size_t hunk_index,
-                  bool unstage) {
-    const auto repo = open_repository(repo_path);
-    if (!repo)
-        return std::unexpected(repo.error());
-    if (!unstage && is_untracked(repo->get(), path))
-        return stage_whole_file(repo->get(), path);
-    const auto index = repository_index(repo->get());
-    if (!index)
-        return std::unexpected(index.error());
-    const auto diff =
-        unstage ? index_to_head(repo->get(), index->get(), path)
-                : index_to_workdir(repo->get(), index->get(), path,
-                                   GIT_DIFF_INCLUDE_UNTRACKED | GIT_DIFF_RECURSE_UNTRACKED_DIRS,
-                                   "diff index..workdir for stage");
-    if (!diff)
-        return std::unexpected(diff.error());
-    const std::string failure =
-        fmt::format("git apply {} hunk {} of {}", unstage ? "(reverse)" : "", hunk_index, path);
-    return apply_one_hunk(repo->get(), diff->get(), GIT_APPLY_LOCATION_INDEX, path, hunk_index,
-                          failure);
+Status apply_hunk(const std::string& repo_path, const HunkTarget& hunk, bool unstage) {
+    return move_hunk(repo_path, hunk, unstage ? HunkMove::Unstage : HunkMove::Stage);
 }
 
-Status discard_hunk(const std::string& repo_path, const std::string& path, size_t hunk_index) {
-    const auto repo = open_repository(repo_path);
-    if (!repo)
-        return std::unexpected(repo.error());
-    const auto index = repository_index(repo->get());
-    if (!index)
-        return std::unexpected(index.error());
-    // Reversed: from the working tree to the index, so its hunks undo the unstaged changes.
-    const auto diff = index_to_workdir(repo->get(), index->get(), path, GIT_DIFF_REVERSE,
-                                       "diff index..workdir for discard");
-    if (!diff)
-        return std::unexpected(diff.error());
-    return apply_one_hunk(repo->get(), diff->get(), GIT_APPLY_LOCATION_WORKDIR, path, hunk_index,
-                          fmt::format("git discard hunk {} of {}", hunk_index, path));
+Status discard_hunk(const std::string& repo_path, const HunkTarget& hunk) {
+    return move_hunk(repo_path, hunk, HunkMove::Discard);
 }
 
 } // namespace git_client

@@ -9,6 +9,7 @@
 #include "repo/conflict_text.hpp"
 #include "repo/diff_producer.hpp"
 #include "repo/index_marks.hpp"
+#include "repo/shown_diff.hpp"
 #include "repo/snapshot_steps.hpp"
 #include "repo/staged_scope.hpp"
 #include "repo/workdir_printing.hpp"
@@ -184,11 +185,8 @@ bool read_status_list(git_repository* repo, const IndexMarks& marks, RepoSnapsho
 // skips untracked files unless their content is asked for; it is, so that an untracked file's
 // table entry shows it as a new file, like the demonstration repository's untracked diffs.
 DiffPtr plain_workdir_diff(git_repository* repo, git_index* index) {
-    git_diff_options options;
-    git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
-    options.flags |= GIT_DIFF_INCLUDE_UNTRACKED | GIT_DIFF_RECURSE_UNTRACKED_DIRS |
-                     GIT_DIFF_SHOW_UNTRACKED_CONTENT;
-    options.context_lines = 3;
+    git_diff_options options = shown_workdir_options();
+    options.flags &= ~static_cast<uint32_t>(GIT_DIFF_INCLUDE_TYPECHANGE);
     git_diff* raw = nullptr;
     if (git_diff_index_to_workdir(&raw, repo, index, &options) != 0)
         return nullptr;
@@ -221,9 +219,8 @@ DiffPtr plain_staged_diff(git_repository* repo, git_index* index, const StagedSc
     git_object* tree = nullptr;
     if (git_revparse_single(&tree, repo, "HEAD^{tree}") == 0)
         head_tree.reset(reinterpret_cast<git_tree*>(tree));
-    git_diff_options options;
-    git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
-    options.context_lines = 3;
+    git_diff_options options = shown_staged_options();
+    options.flags &= ~shown_diff_flags;
     git_diff* raw = nullptr;
     if (scoped_staged_diff(&raw, repo, head_tree.get(), index, options, scope) != 0)
         return nullptr;
@@ -235,11 +232,6 @@ DiffPtr plain_staged_diff(git_repository* repo, git_index* index, const StagedSc
 }
 
 // --- one scan: the lists and the table from the same two diffs ---
-
-// git_status_list_new's two comparisons: its flags, its rename detection. The working-tree one
-// also asks for untracked content, which only the patch printer reads.
-constexpr uint32_t status_diff_flags =
-    GIT_DIFF_INCLUDE_TYPECHANGE | GIT_DIFF_INCLUDE_UNTRACKED | GIT_DIFF_RECURSE_UNTRACKED_DIRS;
 
 bool has_delta(const git_diff* diff, git_delta_t status) {
     const size_t count = git_diff_num_deltas(diff);
@@ -372,15 +364,13 @@ bool read_changes_in_one_scan(git_repository* repo, RepoSnapshot& snapshot, Diff
     // git keeps the index's cache tree up to date, so the comparison reads only the trees of
     // directories with something staged.
     const StagedScope scope = staged_scope(repo, index.get(), head_tree.get());
-    git_diff_options options;
-    git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
-    options.flags = status_diff_flags;
     git_diff* raw = nullptr;
-    if (scoped_staged_diff(&raw, repo, head_tree.get(), index.get(), options, scope) != 0)
+    if (scoped_staged_diff(&raw, repo, head_tree.get(), index.get(), shown_staged_options(),
+                           scope) != 0)
         return false;
     DiffPtr staged(raw);
     const bool staged_type_change = has_delta(staged.get(), GIT_DELTA_TYPECHANGE);
-    options.flags = status_diff_flags | GIT_DIFF_SHOW_UNTRACKED_CONTENT;
+    const git_diff_options options = shown_workdir_options();
     if (git_diff_index_to_workdir(&raw, repo, index.get(), &options) != 0)
         return false;
     DiffPtr workdir(raw);
@@ -412,16 +402,6 @@ bool read_changes_in_one_scan(git_repository* repo, RepoSnapshot& snapshot, Diff
 }
 
 } // namespace
-
-git_diff_find_options staged_rename_options() {
-    git_diff_find_options options;
-    git_diff_find_options_init(&options, GIT_DIFF_FIND_OPTIONS_VERSION);
-    // git_status_list_new's find options (status without RENAMES_FROM_REWRITES, threshold 0 for
-    // libgit2's 50 %). A type flag set means diff.renames is not consulted: renames are found
-    // exactly when status finds them, so the staged list and the staged diff agree.
-    options.flags = GIT_DIFF_FIND_FOR_UNTRACKED;
-    return options;
-}
 
 void read_changes_by_status_list(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs) {
     git_index* raw_index = nullptr;

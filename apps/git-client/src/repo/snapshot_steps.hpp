@@ -84,9 +84,6 @@ struct VaryingSteps {
 void read_changes(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs);
 // The same through git_status_list_new and two more diffs.
 void read_changes_by_status_list(git_repository* repo, RepoSnapshot& snapshot, DiffTable& diffs);
-// Rename detection for the staged diff, the same options git_status_list_new uses for its
-// HEAD-to-index comparison, so that a renamed entry's diff is keyed by its new path.
-[[nodiscard]] git_diff_find_options staged_rename_options();
 
 // --- snapshot_history.cpp: step 8 ---
 

@@ -1,0 +1,68 @@
+#include "ops/hunk_patch.hpp"
+
+#include <fmt/format.h>
+
+namespace git_client {
+namespace {
+
+// The lines of `text`, each with its line feed; the last one may have none.
+std::vector<std::string_view> lines_of(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t feed = text.find('\n', at);
+        const size_t end = feed == std::string_view::npos ? text.size() : feed + 1;
+        lines.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return lines;
+}
+
+// Where the hunk's old lines begin, 0-based: a hunk that replaces nothing inserts after its line.
+size_t first_old_line(const PatchHunk& hunk) {
+    return hunk.old_lines == 0 ? hunk.old_start : hunk.old_start - 1;
+}
+
+bool matches_old_side(const PatchHunk& hunk, const std::vector<std::string_view>& old_lines,
+                      size_t first) {
+    size_t at = first;
+    for (const PatchLine& line : hunk.lines) {
+        if (line.origin == '+')
+            continue;
+        if (at >= old_lines.size() || old_lines[at] != line.content)
+            return false;
+        ++at;
+    }
+    return at - first == hunk.old_lines;
+}
+
+} // namespace
+
+Result<std::string> apply_hunks(std::string_view old_side, const std::vector<PatchHunk>& hunks,
+                                const std::function<bool(size_t)>& take) {
+    const std::vector<std::string_view> old_lines = lines_of(old_side);
+    std::string result;
+    result.reserve(old_side.size());
+    size_t copied = 0; // old lines already in the result or replaced
+    for (size_t number = 0; number < hunks.size(); ++number) {
+        const PatchHunk& hunk = hunks[number];
+        const size_t first = first_old_line(hunk);
+        if (first < copied || first + hunk.old_lines > old_lines.size())
+            return fail(fmt::format("hunk {} lies outside the file", number));
+        for (; copied < first; ++copied)
+            result += old_lines[copied];
+        if (!take(number))
+            continue;
+        if (!matches_old_side(hunk, old_lines, first))
+            return fail(fmt::format("hunk {} does not fit the file", number));
+        for (const PatchLine& line : hunk.lines)
+            if (line.origin != '-')
+                result += line.content;
+        copied = first + hunk.old_lines;
+    }
+    for (; copied < old_lines.size(); ++copied)
+        result += old_lines[copied];
+    return result;
+}
+
+} // namespace git_client
