@@ -28,7 +28,9 @@ struct ReferenceOperation {
         return checkout_branch(path, action.name);
     }
     Status operator()(const reference_action::Delete& action) const {
-        return delete_branch(path, action.name);
+        return delete_branch(path, action.name,
+                             action.confirmed ? BranchDeletion::force
+                                              : BranchDeletion::keep_unmerged_work);
     }
     Status operator()(const reference_action::ApplyStash& action) const {
         return apply_stash(path, action.index);
@@ -98,7 +100,7 @@ void GitClientApp::toggle_hunk(size_t hunk) {
         return;
     }
     finish_operation(
-        apply_hunk(*repository_path_, entry->path, hunk, entry->area == ChangeArea::Staged));
+        apply_hunk(*repository_path_, shown_target(hunk), entry->area == ChangeArea::Staged));
 }
 
 void GitClientApp::discard_hunk(size_t hunk) {
@@ -107,7 +109,15 @@ void GitClientApp::discard_hunk(size_t hunk) {
     const ChangeEntry* entry = selected_entry();
     if (!entry || entry->area == ChangeArea::Staged)
         return;
-    finish_operation(git_client::discard_hunk(*repository_path_, entry->path, hunk));
+    finish_operation(git_client::discard_hunk(*repository_path_, shown_target(hunk)));
+}
+
+HunkTarget GitClientApp::shown_target(size_t hunk) const {
+    const ChangeEntry* entry = selected_entry();
+    const FileDiff* diff = selected_diff();
+    std::optional<ShownHunk> shown = diff ? shown_hunk(*diff, hunk) : std::nullopt;
+    return {entry ? entry->path : std::string(), entry ? entry->old_path : std::nullopt,
+            shown ? std::move(*shown) : ShownHunk{.index = hunk, .lines = {}}};
 }
 
 void GitClientApp::commit_from_box() {

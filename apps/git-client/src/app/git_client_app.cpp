@@ -130,8 +130,39 @@ void GitClientApp::set_branch_name(std::string_view text) {
     branch_input_.set_text(text);
 }
 
-void GitClientApp::set_pending_confirmation(PendingConfirmation pending) {
-    pending_ = pending;
+// --- confirmations ---
+
+void GitClientApp::arm_discard_file() {
+    const ChangeEntry* entry = selected_entry();
+    pending_ = entry ? PendingConfirmation{DiscardFileArmed{entry->area, entry->path}}
+                     : PendingConfirmation{};
+}
+
+void GitClientApp::arm_discard_hunk(size_t hunk) {
+    const FileDiff* diff = selected_diff();
+    std::optional<ShownHunk> shown = diff ? shown_hunk(*diff, hunk) : std::nullopt;
+    pending_ = shown ? PendingConfirmation{DiscardHunkArmed{diff->path, std::move(*shown)}}
+                     : PendingConfirmation{};
+}
+
+void GitClientApp::arm_delete_branch(std::string name) {
+    pending_ = DeleteBranchArmed{std::move(name)};
+}
+
+bool GitClientApp::discard_file_armed() const {
+    const ChangeEntry* entry = selected_entry();
+    return entry && pending_ == PendingConfirmation{DiscardFileArmed{entry->area, entry->path}};
+}
+
+bool GitClientApp::discard_hunk_armed(size_t hunk) const {
+    const auto* armed = std::get_if<DiscardHunkArmed>(&pending_);
+    const FileDiff* diff = selected_diff();
+    return armed && diff && armed->path == diff->path && shown_hunk(*diff, hunk) == armed->hunk;
+}
+
+bool GitClientApp::delete_branch_armed(std::string_view name) const {
+    const auto* armed = std::get_if<DeleteBranchArmed>(&pending_);
+    return armed && armed->name == name;
 }
 
 // --- selection and navigation ---
@@ -152,6 +183,8 @@ const FileDiff* GitClientApp::selected_diff() const {
 }
 
 void GitClientApp::select_change(ChangeArea area, size_t index) {
+    if (selected_change_ != ChangeSelection{area, index})
+        disarm();
     selected_change_ = {area, index};
     scroll_.diff = 0;
 }
@@ -237,6 +270,7 @@ void GitClientApp::open_repository_from_input() {
 }
 
 void GitClientApp::finish_operation(const Status& result) {
+    disarm();
     if (!result) {
         status_ = result.error().text();
         return;
@@ -248,6 +282,7 @@ void GitClientApp::finish_operation(const Status& result) {
 // --- private ---
 
 void GitClientApp::replace_repository(RepoSnapshot snapshot, DiffTable diffs) {
+    disarm();
     snapshot_ = std::move(snapshot);
     diffs_ = std::move(diffs);
     graph_ = compute_graph(snapshot_.history);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/error.hpp"
+#include "ops/hunk_ops.hpp"
 #include "ops/remote_worker.hpp"
 #include "orvo_actions/encoded_action.hpp"
 #include "orvo_actions/outcome.hpp"
@@ -17,6 +18,7 @@
 #include "orvo_ui/geometry.hpp"
 #include "orvo_ui/text_input.hpp"
 #include "repo/model.hpp"
+#include "repo/shown_hunk.hpp"
 #include "settings/view_settings.hpp"
 
 #include <chrono>
@@ -60,18 +62,29 @@ struct ScrollOffsets {
     bool operator==(const ScrollOffsets&) const = default;
 };
 
-// The two-step confirmation of the destructive discard controls: at most one is armed.
+// The two-step confirmation of the destructive controls: at most one is armed, for one target.
+// It is dropped whenever the selection or the snapshot changes, and a press confirms it only while
+// the control's target is still the one armed, so that a second press never acts on something
+// the first press was not about.
 struct NoConfirmation {
     bool operator==(const NoConfirmation&) const = default;
 };
 struct DiscardFileArmed {
+    ChangeArea area = ChangeArea::Unstaged;
+    std::string path;
     bool operator==(const DiscardFileArmed&) const = default;
 };
 struct DiscardHunkArmed {
-    size_t hunk = 0;
+    std::string path;
+    ShownHunk hunk;
     bool operator==(const DiscardHunkArmed&) const = default;
 };
-using PendingConfirmation = std::variant<NoConfirmation, DiscardFileArmed, DiscardHunkArmed>;
+struct DeleteBranchArmed {
+    std::string name;
+    bool operator==(const DeleteBranchArmed&) const = default;
+};
+using PendingConfirmation =
+    std::variant<NoConfirmation, DiscardFileArmed, DiscardHunkArmed, DeleteBranchArmed>;
 
 // The requests of the Branches & Remotes screen on references.
 namespace reference_action {
@@ -81,6 +94,8 @@ struct CheckOut {
 };
 struct Delete {
     std::string name;
+    // Confirmed by the user ("Delete?"): deleted even when no other reference keeps its commits.
+    bool confirmed = false;
     bool operator==(const Delete&) const = default;
 };
 struct ApplyStash {
@@ -149,7 +164,6 @@ class GitClientApp final : public orvo_ui::Application {
     void force_split_layout();
     void set_commit_message(std::string_view text);
     void set_branch_name(std::string_view text);
-    void set_pending_confirmation(PendingConfirmation pending);
 
     // --- repository state ---
 
@@ -206,6 +220,16 @@ class GitClientApp final : public orvo_ui::Application {
     void clear_focus() { focus_input(FocusedInput::None); }
 
     [[nodiscard]] const PendingConfirmation& pending_confirmation() const { return pending_; }
+    void disarm() { pending_ = NoConfirmation{}; }
+    // Arm a confirmation for the selected change, hunk `hunk` of its diff, or a branch. Nothing
+    // is armed when the target does not exist.
+    void arm_discard_file();
+    void arm_discard_hunk(size_t hunk);
+    void arm_delete_branch(std::string name);
+    // Whether the armed confirmation is for exactly this target as it is now.
+    [[nodiscard]] bool discard_file_armed() const;
+    [[nodiscard]] bool discard_hunk_armed(size_t hunk) const;
+    [[nodiscard]] bool delete_branch_armed(std::string_view name) const;
 
     // --- messages and settings ---
 
@@ -241,7 +265,7 @@ class GitClientApp final : public orvo_ui::Application {
     void unstage_all();
     // Disarms the confirmation, then discards the entry's working-tree changes.
     void discard_file(ChangeArea area, size_t position);
-    // Stages or unstages one hunk of the selected change.
+    // Stages or unstages one hunk of the selected change, as its diff shows it.
     void toggle_hunk(size_t hunk);
     void discard_hunk(size_t hunk);
     void commit_from_box();
@@ -300,6 +324,8 @@ class GitClientApp final : public orvo_ui::Application {
   private:
     void replace_repository(RepoSnapshot snapshot, DiffTable diffs);
     void select_first_change();
+    // Hunk `hunk` of the selected change as its diff shows it.
+    [[nodiscard]] HunkTarget shown_target(size_t hunk) const;
     void update_flap_layout();
     // Demonstration moves edit the snapshot in place and end like a successful operation.
     void finish_demonstration_move();

@@ -68,7 +68,7 @@ create_application_for_scene(const std::optional<std::string>& scene) {
     } else if (scene == "commit") {
         app->set_commit_message(scene_commit_message);
     } else if (scene == "discard") {
-        app->set_pending_confirmation(DiscardFileArmed{});
+        app->arm_discard_file();
     }
     return app;
 }

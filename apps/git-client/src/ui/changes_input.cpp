@@ -6,7 +6,6 @@
 #include "ui/panes.hpp"
 
 #include <algorithm>
-#include <variant>
 
 namespace git_client::ui {
 namespace {
@@ -40,8 +39,8 @@ void run_pane_hit(GitClientApp& app, const PaneHit& hit) {
 }
 
 void press_discard_file(GitClientApp& app) {
-    if (!std::holds_alternative<DiscardFileArmed>(app.pending_confirmation())) {
-        app.set_pending_confirmation(DiscardFileArmed{});
+    if (!app.discard_file_armed()) {
+        app.arm_discard_file();
         return;
     }
     const ChangeSelection selection = app.selected_change();
@@ -51,24 +50,21 @@ void press_discard_file(GitClientApp& app) {
 
 void press_hunk_button(GitClientApp& app, const HunkButton& button) {
     if (button.kind == HunkButtonKind::Toggle) {
-        app.set_pending_confirmation(NoConfirmation{});
+        app.disarm();
         app.toggle_hunk(button.hunk);
         return;
     }
-    const PendingConfirmation armed = DiscardHunkArmed{button.hunk};
-    if (app.pending_confirmation() != armed) {
-        app.set_pending_confirmation(armed);
+    if (!app.discard_hunk_armed(button.hunk)) {
+        app.arm_discard_hunk(button.hunk);
         return;
     }
-    // Disarmed before the reload: the hunk that takes this index afterwards was never confirmed.
-    app.set_pending_confirmation(NoConfirmation{});
     app.discard_hunk(button.hunk);
 }
 
 } // namespace
 
 bool changes_list_click(GitClientApp& app, orvo_ui::Point at) {
-    app.set_pending_confirmation(NoConfirmation{});
+    app.disarm();
     const std::vector<PaneHit>& hits = app.frame().changes.pane_hits;
     const auto hit = first_hit(hits, at);
     if (hit == hits.end())

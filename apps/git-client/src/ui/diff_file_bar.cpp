@@ -6,7 +6,6 @@
 #include "ui/diff_layout.hpp"
 
 #include <fmt/format.h>
-#include <variant>
 
 namespace git_client::ui {
 namespace {
@@ -55,7 +54,7 @@ void paint_file_bar(const GitClientApp& app, const PaintContext& paint, const or
     const orvo_ui::TextSize counts_extent = paint.text.measure_styled(counts, counts_style);
 
     const bool discard = shows_discard_file(app, *entry);
-    const bool armed = std::holds_alternative<DiscardFileArmed>(app.pending_confirmation());
+    const bool armed = app.discard_file_armed();
     const std::string_view label = armed ? "Discard file?" : "Discard file";
     std::optional<double> label_width;
     if (discard)

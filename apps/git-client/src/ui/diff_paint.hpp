@@ -34,7 +34,8 @@ struct HunkControls {
     bool staged = false;
     // A conflict's or a type change's hunks are not pieces to stage or discard one by one.
     bool acts_on_hunks = true;
-    PendingConfirmation pending;
+    // The hunk whose discard is armed, when it is one of these.
+    std::optional<size_t> armed_hunk;
     std::optional<size_t> hovered_hunk;
     std::optional<orvo_ui::Point> pointer;
     std::vector<HunkButton>& buttons;

@@ -30,7 +30,7 @@ std::vector<HunkButtonLook> hunk_buttons_for(size_t hunk, const HunkControls& c)
     looks.push_back({c.staged ? "Unstage hunk" : "Stage hunk", HunkButtonKind::Toggle,
                      hovered ? ButtonVariant::Primary : ButtonVariant::Secondary});
     if (!c.staged) {
-        const bool armed = c.pending == PendingConfirmation{DiscardHunkArmed{hunk}};
+        const bool armed = c.armed_hunk == hunk;
         looks.push_back({armed ? "Discard?" : "Discard", HunkButtonKind::Discard,
                          armed || hovered ? ButtonVariant::Danger : ButtonVariant::QuietDanger});
     }

@@ -9,9 +9,18 @@
 #include "ui/panes.hpp"
 
 #include <algorithm>
+#include <variant>
 
 namespace git_client::ui {
 namespace {
+
+// The hunk whose discard is armed, while it is still the hunk shown at its position.
+std::optional<size_t> armed_hunk(const GitClientApp& app) {
+    const auto* armed = std::get_if<DiscardHunkArmed>(&app.pending_confirmation());
+    if (!armed || !app.discard_hunk_armed(armed->hunk.index))
+        return std::nullopt;
+    return armed->hunk.index;
+}
 
 constexpr double notice_size = 14;
 constexpr double notice_inset = 24;
@@ -82,7 +91,7 @@ void paint_body(GitClientApp& app, const PaintContext& paint, const FileDiff& di
                                                entry->kind == ChangeKind::TypeChanged);
         HunkControls controls{entry && entry->area == ChangeArea::Staged,
                               !whole_file_only,
-                              app.pending_confirmation(),
+                              armed_hunk(app),
                               memory.hovered_hunk,
                               memory.pointer,
                               memory.hunk_buttons};

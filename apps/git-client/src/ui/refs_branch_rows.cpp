@@ -15,6 +15,7 @@ constexpr TextStyle id_style = TextStyle::code(11);
 constexpr TextStyle counts_style = TextStyle::plain(10.5);
 constexpr TextStyle delete_style = TextStyle::plain(12);
 constexpr std::string_view delete_glyph = "✕";
+constexpr std::string_view delete_question = "Delete?";
 constexpr double dot_radius = 3;
 constexpr double counts_gap = 10;
 
@@ -35,7 +36,7 @@ void draw_beside_name(const PaintContext& paint, std::string_view text, double r
 }
 
 void paint_branch_row(const PaintContext& paint, const BranchRowLayout& layout, double top,
-                      const BranchEntry& branch, bool deletable) {
+                      const BranchEntry& branch, std::string_view delete_text) {
     paint.scene.fill_circle(layout.dot, dot_radius, dot_colour(paint.theme, branch));
     paint.text.draw_text_styled(
         paint.scene, paint.text.elide_to_width_style(branch.name, name_style, layout.name_width),
@@ -49,25 +50,29 @@ void paint_branch_row(const PaintContext& paint, const BranchRowLayout& layout, 
                          layout.id_right - id_width - counts_gap, top, counts_style,
                          paint.theme.secondary_text);
     }
-    if (deletable)
-        paint.text.draw_text_styled(paint.scene, delete_glyph, layout.delete_glyph, delete_style,
+    if (!delete_text.empty())
+        paint.text.draw_text_styled(paint.scene, delete_text, layout.delete_glyph, delete_style,
                                     paint.theme.deleted);
 }
 
 } // namespace
 
 void paint_branch_rows(const PaintContext& paint, const orvo_ui::Rect& card,
-                       const std::vector<BranchEntry>& branches, std::vector<RefsHit>& hits) {
-    const double glyph_width = paint.text.measure_styled(delete_glyph, delete_style).width;
+                       const std::vector<BranchEntry>& branches, std::string_view armed_delete,
+                       std::vector<RefsHit>& hits) {
     for (size_t i = 0; i < branches.size(); ++i) {
         const std::optional<double> top = card_row_top(card, i, branch_row_pitch);
         if (!top)
             break;
         const BranchEntry& branch = branches[i];
         const bool deletable = !branch.is_head && !branch.is_remote;
+        const std::string_view delete_text =
+            !deletable ? std::string_view()
+                       : (branch.name == armed_delete ? delete_question : delete_glyph);
+        const double delete_width = paint.text.measure_styled(delete_text, delete_style).width;
         const BranchRowLayout layout =
-            branch_row_layout(card, *top, deletable, !branch.is_head, glyph_width);
-        paint_branch_row(paint, layout, *top, branch, deletable);
+            branch_row_layout(card, *top, deletable, !branch.is_head, delete_width);
+        paint_branch_row(paint, layout, *top, branch, delete_text);
         if (!layout.checkout_hit.empty())
             hits.push_back({RefsHitKind::Checkout, branch.name, 0, layout.checkout_hit});
         if (!layout.delete_hit.empty())

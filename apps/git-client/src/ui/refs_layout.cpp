@@ -35,6 +35,7 @@ constexpr double name_left = 30;
 constexpr double name_cut = 170;
 constexpr double row_right_inset = 16;
 constexpr double delete_shift = 24;
+constexpr double delete_gap = 12; // between the id and a wider delete control ("Delete?")
 constexpr double hit_above = 2;
 constexpr double branch_hit_below = 20;
 constexpr double stash_hit_below = 18;
@@ -108,7 +109,8 @@ BranchRowLayout branch_row_layout(const Rect& card, double top, bool deletable, 
     layout.dot = {card.x + dot_left + dot_radius, top + dot_top + dot_radius};
     layout.name = {card.x + name_left, top};
     layout.name_width = std::max(card.w - name_cut, 0.0);
-    layout.id_right = card.right() - row_right_inset - (deletable ? delete_shift : 0);
+    layout.id_right = card.right() - row_right_inset -
+                      (deletable ? std::max(delete_shift, delete_glyph_width + delete_gap) : 0);
     const double hit_top = top - hit_above;
     const double hit_height = hit_above + branch_hit_below;
     double checkout_right = card.right() - content_inset;

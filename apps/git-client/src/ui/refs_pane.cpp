@@ -17,7 +17,12 @@ void run(GitClientApp& app, const RefsHit& hit) {
         app.reference_action(reference_action::CheckOut{hit.branch});
         return;
     case RefsHitKind::Delete:
-        app.reference_action(reference_action::Delete{hit.branch});
+        // Deleting can lose commits nothing else keeps: the first press asks.
+        if (!app.delete_branch_armed(hit.branch)) {
+            app.arm_delete_branch(hit.branch);
+            return;
+        }
+        app.reference_action(reference_action::Delete{hit.branch, true});
         return;
     case RefsHitKind::ApplyStash:
         app.reference_action(reference_action::ApplyStash{hit.number});
@@ -28,22 +33,28 @@ void run(GitClientApp& app, const RefsHit& hit) {
 } // namespace
 
 void draw_refs_screen(GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& area) {
+    const auto* armed = std::get_if<DeleteBranchArmed>(&app.pending_confirmation());
     paint_refs_screen(paint, area, app.snapshot(), app.repository_path().has_value(),
-                      app.branch_input(), app.frame().refs);
+                      app.branch_input(), app.frame().refs, armed ? armed->name : std::string());
 }
 
 bool refs_click(GitClientApp& app, orvo_ui::Point at) {
     const RefsMemory& memory = app.frame().refs;
-    if (memory.branch_button.contains(at)) {
+    const bool branch_button = memory.branch_button.contains(at);
+    const std::optional<size_t> index = branch_button ? std::nullopt : refs_hit_at(memory, at);
+    // The entry point may reload the snapshot; the press works on its own copy.
+    const std::optional<RefsHit> hit =
+        index ? std::optional<RefsHit>(memory.hits[*index]) : std::nullopt;
+    // Every press but the one that confirms the armed "Delete?" disarms it.
+    if (!hit || hit->kind != RefsHitKind::Delete || !app.delete_branch_armed(hit->branch))
+        app.disarm();
+    if (branch_button) {
         app.create_branch_from_box();
         return true;
     }
-    const std::optional<size_t> index = refs_hit_at(memory, at);
-    if (!index)
+    if (!hit)
         return false;
-    // The entry point may reload the snapshot; the press works on its own copy.
-    const RefsHit hit = memory.hits[*index];
-    run(app, hit);
+    run(app, *hit);
     return true;
 }
 

@@ -15,8 +15,10 @@ namespace git_client::ui {
 void paint_refs_card(const PaintContext& paint, const orvo_ui::Rect& card, std::string_view title,
                      size_t count);
 
+// `armed_delete` names the branch whose deletion waits for its confirming press.
 void paint_branch_rows(const PaintContext& paint, const orvo_ui::Rect& card,
-                       const std::vector<BranchEntry>& branches, std::vector<RefsHit>& hits);
+                       const std::vector<BranchEntry>& branches, std::string_view armed_delete,
+                       std::vector<RefsHit>& hits);
 void paint_tag_rows(const PaintContext& paint, const orvo_ui::Rect& card,
                     const std::vector<TagEntry>& tags);
 void paint_stash_rows(const PaintContext& paint, const orvo_ui::Rect& card,

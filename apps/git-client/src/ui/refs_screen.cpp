@@ -25,15 +25,17 @@ void paint_card(const PaintContext& paint, const orvo_ui::Rect& card, std::strin
 
 void paint_refs_screen(const PaintContext& paint, const orvo_ui::Rect& area,
                        const RepoSnapshot& snapshot, bool branch_controls,
-                       orvo_ui::TextInput& branch_input, RefsMemory& memory) {
+                       orvo_ui::TextInput& branch_input, RefsMemory& memory,
+                       std::string_view armed_delete) {
     memory.area = area;
     memory.hits.clear();
     paint.scene.fill_rect(area, paint.theme.background);
     paint_refs_top_bar(paint, area, snapshot, branch_controls, branch_input, memory);
 
     const RefsCards cards = refs_cards(area);
-    paint_card(paint, cards.branches, "Branches", snapshot.branches.size(),
-               [&] { paint_branch_rows(paint, cards.branches, snapshot.branches, memory.hits); });
+    paint_card(paint, cards.branches, "Branches", snapshot.branches.size(), [&] {
+        paint_branch_rows(paint, cards.branches, snapshot.branches, armed_delete, memory.hits);
+    });
     paint_card(paint, cards.tags, "Tags", snapshot.tags.size(),
                [&] { paint_tag_rows(paint, cards.tags, snapshot.tags); });
     paint_card(paint, cards.stashes, "Stashes", snapshot.stashes.size(),

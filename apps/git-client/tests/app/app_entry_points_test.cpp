@@ -76,7 +76,8 @@ TEST_F(AppOnRepository, StageAllAndUnstageAll) {
 TEST_F(AppOnRepository, DiscardFileDisarmsTheConfirmationAndRestoresTheFile) {
     repo.write("a.txt", "two\n");
     GitClientApp& a = reopen();
-    a.set_pending_confirmation(DiscardFileArmed{});
+    a.arm_discard_file();
+    ASSERT_TRUE(a.discard_file_armed());
 
     a.discard_file(ChangeArea::Unstaged, 0);
 
@@ -98,11 +99,11 @@ TEST_F(AppOnRepository, HunkEntryPointsWorkOnTheSelectedChange) {
     EXPECT_EQ(staged.find("+one"), std::string::npos);
 
     a.select_change(ChangeArea::Unstaged, 0);
-    a.set_pending_confirmation(DiscardHunkArmed{0});
+    a.arm_discard_hunk(0);
     a.discard_hunk(0);
     EXPECT_EQ(repo.read("long.txt"), "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\ntwelve\n");
-    EXPECT_EQ(a.pending_confirmation(), PendingConfirmation{DiscardHunkArmed{0}})
-        << "a confirmed hunk discard leaves the confirmation to the next press";
+    EXPECT_EQ(a.pending_confirmation(), PendingConfirmation{})
+        << "what took the hunk's place afterwards was never confirmed";
 
     a.select_change(ChangeArea::Staged, 0);
     a.discard_hunk(0);
@@ -227,8 +228,8 @@ TEST_F(AppDemonstration, AHunkToggleMovesTheWholeFile) {
 }
 
 TEST_F(AppDemonstration, DiscardsAndReferenceActionsDoNothing) {
-    app.set_pending_confirmation(DiscardFileArmed{});
     app.select_change(ChangeArea::Unstaged, 0);
+    app.arm_discard_file();
 
     app.discard_file(ChangeArea::Unstaged, 0);
     app.discard_hunk(0);

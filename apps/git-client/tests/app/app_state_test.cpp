@@ -156,7 +156,7 @@ TEST(AppLayout, ASwitchBeforeTheFirstLayoutLeavesTheFlapToThatLayout) {
 TEST(AppNavigation, SwitchingScreensDropsFocusAndConfirmation) {
     GitClientApp app = empty_app();
     app.focus_input(FocusedInput::CommitMessage);
-    app.set_pending_confirmation(DiscardHunkArmed{2});
+    app.arm_delete_branch("other");
     EXPECT_TRUE(app.commit_input().focused());
 
     app.switch_screen(Screen::History);

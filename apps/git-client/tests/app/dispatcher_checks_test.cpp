@@ -289,7 +289,7 @@ TEST_F(DispatchOnRepository, NavigationShowsAndSelects) {
 
 TEST_F(DispatchOnRepository, ShowingAScreenDropsFocusAndTheArmedConfirmation) {
     app->focus_input(FocusedInput::CommitMessage);
-    app->set_pending_confirmation(DiscardFileArmed{});
+    app->arm_delete_branch("other");
 
     EXPECT_EQ(perform(navigation, R"("ShowChanges")"), ActionOutcome(Completed{}));
     EXPECT_EQ(app->focused_input(), FocusedInput::None);

@@ -191,7 +191,7 @@ TEST_F(Scenes, PrepareTheApplicationOnTheDemonstration) {
     EXPECT_EQ(as_client(commit).commit_input().text(), "Flush the blur pass before presenting");
 
     const auto discard = scene_application("discard");
-    EXPECT_EQ(as_client(discard).pending_confirmation(), PendingConfirmation{DiscardFileArmed{}});
+    EXPECT_TRUE(as_client(discard).discard_file_armed());
 
     const auto branches = scene_application("branches");
     EXPECT_EQ(as_client(branches).screen(), Screen::Branches);

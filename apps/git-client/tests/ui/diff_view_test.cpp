@@ -1,4 +1,5 @@
 #include "changes_fixture.hpp"
+#include "actions/operation.hpp"
 #include "ui/diff_rows.hpp"
 
 #include <string>
@@ -175,7 +176,7 @@ TEST_F(DiffView, DiscardFileAsksFirstAndAnyOtherPressDisarms) {
     const orvo_ui::Point discard = memory(*app).discard_file.centre();
 
     EXPECT_TRUE(ui::changes_click(*app, discard));
-    EXPECT_EQ(app->pending_confirmation(), PendingConfirmation{DiscardFileArmed{}});
+    EXPECT_TRUE(app->discard_file_armed());
     EXPECT_TRUE(shows(draw(*app), "Discard file?"));
 
     EXPECT_TRUE(ui::changes_click(*app, row_hit(*app).rect.centre()));
@@ -201,7 +202,7 @@ TEST_F(DiffView, DiscardHunkAsksFirstAndDisarmsAfterwards) {
     };
 
     EXPECT_TRUE(ui::changes_click(*app, discard_centre(1)));
-    EXPECT_EQ(app->pending_confirmation(), PendingConfirmation{DiscardHunkArmed{1}});
+    EXPECT_TRUE(app->discard_hunk_armed(1));
     const orvo_ui::Scene armed = draw(*app);
     const auto texts = armed.texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Discard?"), 1);
@@ -209,7 +210,8 @@ TEST_F(DiffView, DiscardHunkAsksFirstAndDisarmsAfterwards) {
 
     // Another hunk's Discard takes the confirmation over; empty space drops it.
     EXPECT_TRUE(ui::changes_click(*app, discard_centre(2)));
-    EXPECT_EQ(app->pending_confirmation(), PendingConfirmation{DiscardHunkArmed{2}});
+    EXPECT_TRUE(app->discard_hunk_armed(2));
+    EXPECT_FALSE(app->discard_hunk_armed(1));
     EXPECT_FALSE(ui::changes_click(*app, {diff_area.right() - 10, diff_area.bottom() - 10}));
     EXPECT_EQ(app->pending_confirmation(), PendingConfirmation{});
 
@@ -220,6 +222,72 @@ TEST_F(DiffView, DiscardHunkAsksFirstAndDisarmsAfterwards) {
     // Hunk 2 is hunk 1 now; it was never confirmed.
     EXPECT_EQ(app->pending_confirmation(), PendingConfirmation{});
     EXPECT_FALSE(shows(draw(*app), "Discard?"));
+}
+
+bool press_down(GitClientApp& app) {
+    orvo_ui::KeyEvent event;
+    event.key = orvo_ui::Key::Down;
+    return app.handle_event(event);
+}
+
+// The reproduction: "Discard file?" armed on one file; after Arrow Down, or a reload that no
+// press caused (a typed operation), the same button showed the question for another file, and
+// one press discarded that file's edits. Now the question belongs to the file it was asked for.
+TEST_F(DiffView, AnArmedDiscardFileNeverPassesToAnotherFile) {
+    TestRepo repo = repo_with_identity("discard-target");
+    repo.commit_file("a.txt", "a\n", "a");
+    repo.commit_file("b.txt", "b\n", "b");
+    repo.write("a.txt", "a changed\n");
+    repo.write("b.txt", "b changed\n");
+    auto app = open_app(repo);
+    ASSERT_TRUE(app);
+    const auto press_discard = [&] {
+        (void)render_window(*app);
+        press_window(*app, memory(*app).discard_file.centre());
+    };
+
+    press_discard();
+    ASSERT_TRUE(app->discard_file_armed());
+    EXPECT_TRUE(press_down(*app));
+    EXPECT_EQ(app->selected_entry()->path, "b.txt");
+    EXPECT_FALSE(app->discard_file_armed());
+    EXPECT_FALSE(shows(render_window(*app), "Discard file?"));
+    press_discard();
+    EXPECT_EQ(repo.read("b.txt"), "b changed\n") << "the press after the move only asks";
+
+    // Armed on b.txt; a typed operation reloads the snapshot.
+    ASSERT_TRUE(app->discard_file_armed());
+    EXPECT_EQ(app->perform_operation(orvo_actions::repository_operation, operation_type_id,
+                                     R"({"CreateBranch":{"name":"elsewhere"}})"),
+              orvo_actions::ActionOutcome(orvo_actions::Completed{}));
+    EXPECT_FALSE(app->discard_file_armed());
+    press_discard();
+    EXPECT_EQ(repo.read("a.txt"), "a changed\n");
+    EXPECT_EQ(repo.read("b.txt"), "b changed\n");
+}
+
+// The hunk armed is the hunk as shown: a reload that puts another hunk at its place drops it.
+TEST_F(DiffView, AnArmedHunkDiscardIsDroppedWhenTheFileChangesUnderIt) {
+    const TestRepo repo = three_hunk_repo();
+    auto app = open_app(repo);
+    ASSERT_TRUE(app);
+    (void)draw(*app);
+    const auto discard_centre = [&] {
+        const ui::HunkButton* button = hunk_button(*app, 0, HunkButtonKind::Discard);
+        EXPECT_NE(button, nullptr);
+        return button ? button->rect.centre() : orvo_ui::Point{};
+    };
+    EXPECT_TRUE(ui::changes_click(*app, discard_centre()));
+    ASSERT_TRUE(app->discard_hunk_armed(0));
+
+    std::string edited = repo.read("notes.txt");
+    edited.replace(edited.find("line 1\n"), 7, "line 1 edited elsewhere\n");
+    repo.write("notes.txt", edited);
+    app->reload();
+    (void)draw(*app);
+    EXPECT_FALSE(app->discard_hunk_armed(0));
+    EXPECT_TRUE(ui::changes_click(*app, discard_centre()));
+    EXPECT_EQ(repo.read("notes.txt"), edited) << "the press after the reload only asks";
 }
 
 TEST_F(DiffView, StagingAHunkDisarmsADiscard) {
@@ -284,7 +352,7 @@ TEST_F(DiffView, SwitchingScreensDisarms) {
     ASSERT_TRUE(app);
     (void)render_window(*app);
     press_window(*app, memory(*app).discard_file.centre());
-    ASSERT_EQ(app->pending_confirmation(), PendingConfirmation{DiscardFileArmed{}});
+    ASSERT_TRUE(app->discard_file_armed());
 
     const auto tab = [&](Screen screen) {
         for (const TabHit& hit : app->frame().tabs)

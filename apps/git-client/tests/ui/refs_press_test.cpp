@@ -1,6 +1,7 @@
 #include "app/app_fixture.hpp"
 #include "ui/refs_fixture.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace git_client::ui {
@@ -9,6 +10,11 @@ namespace {
 using testing::open_app;
 using testing::repo_with_identity;
 using testing::TestRepo;
+
+bool shows(const orvo_ui::Scene& scene, std::string_view text) {
+    const auto texts = scene.texts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
 
 std::string current_branch(const TestRepo& repo) {
     std::string name = repo.git({"rev-parse", "--abbrev-ref", "HEAD"});
@@ -34,14 +40,38 @@ TEST_F(RefsPressTest, PressingAnotherBranchChecksItOut) {
     EXPECT_EQ(app->status_message(), std::nullopt);
 }
 
-TEST_F(RefsPressTest, PressingTheCrossDeletesTheBranchAtOnce) {
+// A branch whose commits nothing else keeps is lost by a delete: the cross asks first, the
+// question belongs to that branch alone, and any other press drops it.
+TEST_F(RefsPressTest, TheCrossAsksFirstAndDeletesOnlyTheBranchItAskedFor) {
     repo.git({"branch", "gone"});
+    repo.git({"checkout", "-q", "-b", "unmerged"});
+    repo.commit_file("b.txt", "only here\n", "only on unmerged");
+    repo.git({"checkout", "-q", "main"});
     const auto app = open_app(repo);
     ASSERT_TRUE(app);
+
+    press(*app, RefsHitKind::Delete, "unmerged");
+    EXPECT_TRUE(app->delete_branch_armed("unmerged"));
+    EXPECT_TRUE(shows(draw(*app), "Delete?"));
+    EXPECT_NE(repo.git({"branch", "--list", "unmerged"}), "") << "the first press only asks";
+
     press(*app, RefsHitKind::Delete, "gone");
-    EXPECT_EQ(repo.git({"branch", "--list", "gone"}), "");
+    EXPECT_TRUE(app->delete_branch_armed("gone")) << "another branch's cross asks anew";
+    EXPECT_NE(repo.git({"branch", "--list", "gone"}), "");
+    EXPECT_NE(repo.git({"branch", "--list", "unmerged"}), "");
+
+    press(*app, RefsHitKind::Checkout, "gone");
+    EXPECT_EQ(app->pending_confirmation(), PendingConfirmation{});
+    repo.git({"checkout", "-q", "main"});
+    app->reload();
+
+    press(*app, RefsHitKind::Delete, "unmerged");
+    press(*app, RefsHitKind::Delete, "unmerged");
+    EXPECT_EQ(repo.git({"branch", "--list", "unmerged"}), "") << "confirmed, even unmerged";
+    EXPECT_NE(repo.git({"branch", "--list", "gone"}), "");
     (void)draw(*app);
-    EXPECT_EQ(find_hit(*app, RefsHitKind::Checkout, "gone"), nullptr);
+    EXPECT_EQ(find_hit(*app, RefsHitKind::Checkout, "unmerged"), nullptr);
+    EXPECT_FALSE(shows(draw(*app), "Delete?"));
 }
 
 TEST_F(RefsPressTest, PressingApplyRestoresTheStashedChange) {
