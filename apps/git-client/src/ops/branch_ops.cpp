@@ -25,14 +25,26 @@ Result<CommitPtr> head_for_new_branch(git_repository* repo) {
     return peel_to_commit(head.get());
 }
 
-// What git refuses before a checkout writes files, index or HEAD. `branch` is the local branch
-// HEAD is to be on, or empty when HEAD is to be detached.
-Status refuse_checkout(git_repository* repo, const std::string& branch) {
+Status refuse_if_unmerged(git_repository* repo, const std::string& name) {
+    const auto index = repository_index(repo);
+    if (!index)
+        return std::unexpected(index.error());
+    if (git_index_has_conflicts(index->get()))
+        return std::unexpected(
+            Error("resolve the conflicts first").context("checkout tree for " + name));
+    return {};
+}
+
+// What git refuses before a checkout of `name` writes files, index or HEAD. Onto a local branch
+// (rather than detached at a revision) it also takes the branch not being another worktree's.
+Status refuse_checkout(git_repository* repo, const std::string& name, bool onto_branch) {
     if (auto free = refuse_if_index_locked(repo); !free)
         return free;
+    if (auto merged = refuse_if_unmerged(repo, name); !merged)
+        return merged;
     if (auto free = refuse_if_reference_locked(repo, "HEAD"); !free)
         return free;
-    return branch.empty() ? Status() : refuse_if_checked_out_elsewhere(repo, branch);
+    return onto_branch ? refuse_if_checked_out_elsewhere(repo, name) : Status();
 }
 
 // The local branch `name`, or nothing when there is none.
@@ -90,7 +102,7 @@ Status move_head(git_repository* repo, git_reference* branch, const git_commit* 
 
 Status switch_to(git_repository* repo, git_reference* branch, const git_commit* target,
                  const std::string& name) {
-    if (auto refused = refuse_checkout(repo, branch ? name : ""); !refused)
+    if (auto refused = refuse_checkout(repo, name, branch != nullptr); !refused)
         return refused;
     if (auto written = checkout_files(repo, target, name); !written)
         return written;
@@ -112,7 +124,7 @@ Status create_branch(const std::string& repo_path, const std::string& name, bool
         return std::unexpected(start.error());
     // Refused before the branch exists, so that a refused checkout leaves no branch behind.
     if (check_out)
-        if (auto refused = refuse_checkout(repo->get(), name); !refused)
+        if (auto refused = refuse_checkout(repo->get(), name, true); !refused)
             return refused;
     git_reference* created = nullptr;
     if (const int code = git_branch_create(&created, repo->get(), name.c_str(), start->get(), 0);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace git_client {
 namespace {
@@ -120,6 +122,30 @@ TEST(RefusedWrites, ABranchCheckedOutInAnotherWorktreeIsLeftAlone) {
                   refusal);
         EXPECT_EQ(repository_state(c.from), before);
         EXPECT_EQ(repository_state(c.holder), holder_before);
+    }
+}
+
+// In the middle of a merge that left conflicts, git refuses to switch branches, stash or commit:
+// so does every writer here, and a branch to be created and checked out is not created either.
+TEST(RefusedWrites, AnUnresolvedMergeRefusesWritersWhole) {
+    const TestRepo repo = repository_with_work("unmerged");
+    repo.git({"checkout", "-q", "-b", "theirs"});
+    repo.commit_file("file.txt", "theirs\n", "theirs");
+    repo.git({"checkout", "-q", "main"});
+    repo.commit_file("file.txt", "ours\n", "ours");
+    ASSERT_NE(repo.try_git({"merge", "theirs"}).status, 0);
+    const std::vector<std::pair<std::string, std::function<Status(const std::string&)>>> writers = {
+        {"checkout", [](const auto& p) { return checkout_branch(p, "other"); }},
+        {"create and check out", [](const auto& p) { return create_branch(p, "created", true); }},
+        {"save stash", [](const auto& p) { return without_value(save_stash(p, "work")); }},
+        {"apply stash", [](const auto& p) { return apply_stash(p, 0); }},
+        {"commit", [](const auto& p) { return without_value(commit(p, "message")); }},
+    };
+    for (const auto& [name, writer] : writers) {
+        SCOPED_TRACE(name);
+        const std::string before = repository_state(repo);
+        EXPECT_FALSE(writer(path_of(repo)));
+        EXPECT_EQ(repository_state(repo), before);
     }
 }
 
