@@ -48,22 +48,36 @@ std::string lookup_name(ssh_session session) {
     return port == 22 ? name : fmt::format("[{}]:{}", name, port);
 }
 
-// The first line listing a key of the server key's type for this host, other than the server's:
-// what the known-hosts check counts as a changed key.
-std::optional<std::size_t> changed_key_line(ssh_session session,
-                                            const std::vector<std::string_view>& lines,
-                                            ssh_key server_key) {
+// How the known-hosts lines list the server's key for the host the session reached, decided from
+// the text already read, in libssh's known-hosts format.
+struct Listing {
+    bool trusted = false;
+    // The first line listing another key of the server key's type for this host: a changed key.
+    std::optional<std::size_t> changed_line;
+};
+
+Listing listing_of(ssh_session session, const std::vector<std::string_view>& lines,
+                   ssh_key server_key) {
     const std::string name = lookup_name(session);
+    Listing listing;
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::size_t start = lines[i].find_first_not_of(" \t\r\v\f");
+        // Comments and blank lines list nothing; marker lines ("@revoked", "@cert-authority")
+        // name no host.
+        if (start == std::string_view::npos || lines[i][start] == '#' || lines[i][start] == '@')
+            continue;
         ssh_knownhosts_entry* raw = nullptr;
-        if (ssh_known_hosts_parse_line(name.c_str(), std::string(lines[i]).c_str(), &raw) != SSH_OK)
+        // Lines for other hosts, and lines that do not parse, list nothing for this host.
+        if (ssh_known_hosts_parse_line(name.c_str(), std::string(lines[i].substr(start)).c_str(),
+                                       &raw) != SSH_OK)
             continue;
         const KnownHostsEntryPtr entry(raw);
-        if (ssh_key_type(entry->publickey) == ssh_key_type(server_key) &&
-            !same_public_key(entry->publickey, server_key))
-            return i + 1;
+        if (same_public_key(entry->publickey, server_key))
+            return {true, std::nullopt};
+        if (ssh_key_type(entry->publickey) == ssh_key_type(server_key) && !listing.changed_line)
+            listing.changed_line = i + 1;
     }
-    return std::nullopt;
+    return listing;
 }
 
 } // namespace
@@ -84,21 +98,11 @@ Status check_host_trust(ssh_session session, const std::filesystem::path& known_
     if (auto not_revoked = check_revocations(lines, server_key.get()); !not_revoked)
         return not_revoked;
 
-    switch (ssh_session_is_known_server(session)) {
-    case SSH_KNOWN_HOSTS_OK:
+    const Listing listing = listing_of(session, lines, server_key.get());
+    if (listing.trusted)
         return {};
-    case SSH_KNOWN_HOSTS_CHANGED: {
-        const auto line = changed_key_line(session, lines, server_key.get());
-        return fail(line ? fmt::format("The server key changed at line {}", *line)
-                         : std::string("The server key changed"));
-    }
-    case SSH_KNOWN_HOSTS_ERROR:
-        return std::unexpected(libssh_error(session));
-    case SSH_KNOWN_HOSTS_OTHER:
-    case SSH_KNOWN_HOSTS_UNKNOWN:
-    case SSH_KNOWN_HOSTS_NOT_FOUND:
-        break;
-    }
+    if (listing.changed_line)
+        return fail(fmt::format("The server key changed at line {}", *listing.changed_line));
     return fail(unknown);
 }
 

@@ -13,8 +13,8 @@ namespace git_client {
 // The known-hosts file in `home`'s ".ssh" directory.
 [[nodiscard]] std::filesystem::path known_hosts_file(const std::filesystem::path& home);
 
-// Checks the host key `session` received in its handshake against `known_hosts`, which must be
-// the session's known-hosts file; the session's host and port say which entries apply.
+// Checks the host key `session` received in its handshake against the lines of `known_hosts`,
+// read once here; the session's host and port say which entries apply.
 [[nodiscard]] Status check_host_trust(ssh_session session,
                                       const std::filesystem::path& known_hosts);
 

@@ -29,8 +29,20 @@ std::optional<std::filesystem::path> home_directory() {
     return std::filesystem::path(found->pw_dir);
 }
 
-// The session talks over our socket, checks host keys against `known_hosts` alone and reads no
-// SSH configuration files: the address, the agent and that file are all that decide.
+// libssh expands '%' escapes in the known-hosts path it is given; a literal '%' is written "%%".
+std::string escaped_for_libssh(const std::filesystem::path& path) {
+    std::string escaped;
+    for (const char c : path.string()) {
+        escaped += c;
+        if (c == '%')
+            escaped += '%';
+    }
+    return escaped;
+}
+
+// The session talks over our socket and reads no SSH configuration files: the address, the agent
+// and `known_hosts` are all that decide. libssh reads `known_hosts` only to prefer the host key
+// types listed for the host; whether the key is trusted is decided by check_host_trust.
 Status configure(ssh_session session, const SshRemote& remote, int socket,
                  const std::filesystem::path& known_hosts) {
     const unsigned int port = remote.port;
@@ -40,7 +52,8 @@ Status configure(ssh_session session, const SshRemote& remote, int socket,
         ssh_options_set(session, SSH_OPTIONS_PORT, &port) == SSH_OK &&
         ssh_options_set(session, SSH_OPTIONS_USER, remote.user.c_str()) == SSH_OK &&
         ssh_options_set(session, SSH_OPTIONS_FD, &socket) == SSH_OK &&
-        ssh_options_set(session, SSH_OPTIONS_KNOWNHOSTS, known_hosts.c_str()) == SSH_OK &&
+        ssh_options_set(session, SSH_OPTIONS_KNOWNHOSTS, escaped_for_libssh(known_hosts).c_str()) ==
+            SSH_OK &&
         ssh_options_set(session, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null") == SSH_OK &&
         ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &read_configuration_files) == SSH_OK &&
         ssh_session_set_disconnect_message(session, goodbye) == SSH_OK;

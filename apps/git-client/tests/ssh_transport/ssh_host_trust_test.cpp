@@ -66,6 +66,26 @@ TEST_P(SshHostTrust, DecidesFromTheKnownHostsFile) {
         EXPECT_EQ(stream ? "trusted" : stream.error().text(), expected_error);
 }
 
+// libssh reads '%' in its known-hosts path as the start of an escape: "%d" names its own
+// directory, "%q" none at all. A home directory may have either in its name.
+TEST_F(SshServerTest, HomeDirectoryWithPercentSignsIsTrustedFromItsOwnFile) {
+    for (const std::string home_name : {"per%qcent", "per%dcent"}) {
+        const auto home = testing::make_temp_dir("home") / home_name;
+        std::filesystem::create_directories(home / ".ssh");
+        std::ofstream(home / ".ssh" / "known_hosts")
+            << entry(sshd->listed_name(), sshd->host_key());
+        testing::ScopedEnvironment environment;
+        environment.set("HOME", home.string())
+            .set("SSH_AUTH_SOCK", sshd->agent({TestKey::Ed25519}));
+        SshSubtransport subtransport(std::nullopt);
+
+        const auto stream =
+            subtransport.action(sshd->url("/repository/not/needed"), GIT_SERVICE_UPLOADPACK_LS);
+
+        EXPECT_TRUE(stream) << home_name << ": " << stream.error().text();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SshHostTrust,
     ::testing::Values(
