@@ -1,7 +1,10 @@
 #include "local_ops_fixture.hpp"
 #include "ops/stash_ops.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace git_client {
 namespace {
@@ -83,27 +86,37 @@ TEST_F(StashOps, ApplyRefusalsNameTheStash) {
     EXPECT_EQ(repo.read("a.txt"), "conflicting\n");
 }
 
-// A stash whose change meets a committed change of the same lines: git writes the conflict and
-// reports failure; so does the client, leaving what git leaves and keeping the stash.
-TEST(StashApply, AConflictWithACommittedChangeIsReportedAsGitLeavesIt) {
-    const auto conflicting = [](const std::string& hint) {
-        TestRepo repo = repo_with_identity(hint);
-        repo.commit_file("a.txt", "one\n", "first");
-        repo.commit_file("b.txt", "b\n", "second");
-        repo.write("a.txt", "stashed\n");
-        repo.write("b.txt", "b stashed\n");
-        repo.git({"stash", "-q"});
-        repo.commit_file("a.txt", "committed\n", "third");
-        return repo;
+// A stash of two files that cannot be applied cleanly, compared with `git stash apply` on a twin
+// repository: a change committed since conflicts (git writes the conflict and reports failure), or
+// a local change would be overwritten (git refuses and changes nothing). Either way the failure is
+// reported, the stash stays and the files and index are what git leaves.
+TEST(StashApply, AnApplyThatFailsLeavesWhatGitLeaves) {
+    const std::vector<std::pair<std::string, std::function<void(const TestRepo&)>>> obstacles = {
+        {"a committed change",
+         [](const TestRepo& r) { r.commit_file("a.txt", "committed\n", "c"); }},
+        {"a local change", [](const TestRepo& r) { r.write("b.txt", "local\n"); }},
     };
-    const TestRepo by_git = conflicting("stash-conflict-git");
-    EXPECT_NE(by_git.try_git({"stash", "apply"}).status, 0);
-    const TestRepo by_client = conflicting("stash-conflict-client");
-    const std::string stashes_before = by_client.git({"stash", "list"});
+    for (const auto& [obstacle, make] : obstacles) {
+        SCOPED_TRACE(obstacle);
+        const auto prepared = [&make](const std::string& hint) {
+            TestRepo repo = repo_with_identity(hint);
+            repo.commit_file("a.txt", "one\n", "first");
+            repo.commit_file("b.txt", "b\n", "second");
+            repo.write("a.txt", "stashed\n");
+            repo.write("b.txt", "b stashed\n");
+            repo.git({"stash", "-q"});
+            make(repo);
+            return repo;
+        };
+        const TestRepo by_git = prepared("stash-apply-git");
+        EXPECT_NE(by_git.try_git({"stash", "apply"}).status, 0);
+        const TestRepo by_client = prepared("stash-apply-client");
+        const std::string stashes_before = by_client.git({"stash", "list"});
 
-    EXPECT_EQ(failure_text(apply_stash(path_of(by_client), 0)), "git stash apply stash@{0}");
-    EXPECT_EQ(index_status_and_files(by_client), index_status_and_files(by_git));
-    EXPECT_EQ(by_client.git({"stash", "list"}), stashes_before);
+        EXPECT_EQ(failure_text(apply_stash(path_of(by_client), 0)), "git stash apply stash@{0}");
+        EXPECT_EQ(index_status_and_files(by_client), index_status_and_files(by_git));
+        EXPECT_EQ(by_client.git({"stash", "list"}), stashes_before);
+    }
 }
 
 } // namespace
