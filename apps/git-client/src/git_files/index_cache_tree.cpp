@@ -114,7 +114,13 @@ bool skip_entry(Reader& reader, uint32_t version) {
     return reader.take(padded - header - path.size() - 1) != nullptr;
 }
 
-bool read_node(Reader& reader, CacheTreeNode& node) {
+// Deeper than any path of at most 4096 bytes can go ("a/" a level): a damaged or hostile file,
+// whose nesting would otherwise take a stack frame per level until the stack runs out.
+constexpr size_t max_depth = 2048;
+
+bool read_node(Reader& reader, CacheTreeNode& node, size_t depth = 0) {
+    if (depth > max_depth)
+        return false;
     node.name = std::string(reader.text());
     const long entries = reader.number(' ');
     const long subtrees = reader.number('\n');
@@ -130,7 +136,7 @@ bool read_node(Reader& reader, CacheTreeNode& node) {
     }
     node.children.resize(size_t(subtrees));
     for (CacheTreeNode& child : node.children)
-        if (!read_node(reader, child))
+        if (!read_node(reader, child, depth + 1))
             return false;
     return true;
 }
