@@ -1,18 +1,16 @@
 #include "ssh_transport/tcp_connect.hpp"
 
+#include "ssh_transport/name_resolution.hpp"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <fmt/core.h>
-#include <memory>
-#include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 
 namespace git_client {
 namespace {
-
-using AddressList = std::unique_ptr<addrinfo, decltype(&freeaddrinfo)>;
 
 // 0 when connected, else the errno of the failure (ETIMEDOUT when the deadline passed).
 int connect_one(const addrinfo& address, const Deadline& deadline, UniqueFd& out) {
@@ -48,16 +46,11 @@ int connect_one(const addrinfo& address, const Deadline& deadline, UniqueFd& out
 
 Result<UniqueFd> connect_tcp(const std::string& host, std::uint16_t port,
                              const Deadline& deadline) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* raw = nullptr;
-    if (const int code = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &raw);
-        code != 0)
-        return fail(fmt::format("cannot resolve {}: {}", host, ::gai_strerror(code)));
-    const AddressList addresses(raw, &freeaddrinfo);
+    const auto addresses = resolve_within(host, port, deadline);
+    if (!addresses)
+        return std::unexpected(addresses.error());
     int last_error = EADDRNOTAVAIL;
-    for (const addrinfo* address = addresses.get(); address && !deadline.passed();
+    for (const addrinfo* address = addresses->get(); address && !deadline.passed();
          address = address->ai_next) {
         UniqueFd socket;
         last_error = connect_one(*address, deadline, socket);

@@ -11,8 +11,9 @@
 
 namespace git_client {
 
-// Resolves `host` and connects to its addresses in the resolver's order until one answers. The
-// socket is left in blocking mode, as libssh expects of a socket it is handed.
+// Resolves `host` and connects to its addresses in the resolver's order until one answers, all
+// within `deadline`. The socket is left in blocking mode, as libssh expects of a socket it is
+// handed.
 [[nodiscard]] Result<UniqueFd> connect_tcp(const std::string& host, std::uint16_t port,
                                            const Deadline& deadline);
 

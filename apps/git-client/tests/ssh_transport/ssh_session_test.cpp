@@ -2,6 +2,7 @@
 #include "ssh_transport/ssh_subtransport.hpp"
 #include "ssh_transport/ssh_test_support.hpp"
 #include "ssh_transport/unique_fd.hpp"
+#include "support/held_name_lookup.hpp"
 
 #include <arpa/inet.h>
 #include <fmt/core.h>
@@ -178,6 +179,19 @@ TEST_F(SshSessionTest, AServerThatNeverSpeaksEndsTheOpeningAtTheOpeningBound) {
 
     ASSERT_FALSE(stream);
     EXPECT_EQ(stream.error().text(), "SSH connection or authentication timed out");
+}
+
+TEST_F(SshSessionTest, NameThatIsNeverResolvedTimesTheOpeningOut) {
+    const testing::HeldNameLookup held("unanswered.example");
+    SshSubtransport subtransport(std::nullopt, SshBounds{.opening = 200ms});
+
+    const auto stream =
+        subtransport.action("ssh://git@unanswered.example/repo.git", GIT_SERVICE_UPLOADPACK_LS);
+
+    ASSERT_FALSE(stream);
+    EXPECT_EQ(stream.error().text(), "SSH connection or authentication timed out");
+    // The opening ended at its deadline, not when the lookup gave up.
+    EXPECT_EQ(held.waiting(), 1);
 }
 
 } // namespace
