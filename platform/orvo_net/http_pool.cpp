@@ -117,6 +117,9 @@ bool Transfer::configure() {
               curl_easy_setopt(easy, CURLOPT_PRIVATE, reinterpret_cast<char*>(this)) == CURLE_OK &&
               curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_buffer_) == CURLE_OK &&
               curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+              // A transfer that times out while the name is still being looked up abandons the
+              // lookup thread instead of waiting for it: resolvers that never answer exist.
+              curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK &&
               curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
               curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
               curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1) == CURLE_OK &&

@@ -1,5 +1,6 @@
 #include "http_transport/http_test_fixture.hpp"
 #include "ops/remote_ops.hpp"
+#include "support/held_name_lookup.hpp"
 
 #include <filesystem>
 #include <git2.h>
@@ -156,6 +157,20 @@ TEST_F(HttpFetchPush, SilentServerTimesTheRequestOut) {
 
     ASSERT_FALSE(fetched);
     EXPECT_EQ(transport_message(fetched.error()), "Git HTTP request timed out");
+}
+
+TEST_F(HttpFetchPush, NameThatIsNeverResolvedTimesTheRequestOut) {
+    const testing::HeldNameLookup held("unanswered.example");
+    const std::string name = server->create_repository();
+    const auto local = local_with_origin(name, "http://unanswered.example/git/" + name);
+    use_bounds({.request = std::chrono::milliseconds(200)});
+
+    const auto fetched = fetch(local.path().string(), std::nullopt);
+
+    ASSERT_FALSE(fetched);
+    EXPECT_EQ(transport_message(fetched.error()), "Git HTTP request timed out");
+    // The request ended at its time-out, not when the lookup gave up.
+    EXPECT_EQ(held.waiting(), 1);
 }
 
 TEST_F(HttpFetchPush, UnreachableServerFailsTheRequest) {
