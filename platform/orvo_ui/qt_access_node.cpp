@@ -9,11 +9,22 @@
 #include <utility>
 
 namespace orvo_ui::detail {
+namespace {
+
+// Qt 5.15's bridge offers no accessible id and answers GetAttributes with an empty set, so the
+// description is the only text besides the name that a client can read. Scripts find every
+// control by its id there, so a node with an id publishes it even when it describes itself (a
+// text input's placeholder); a screen reader adds at most a short word after the name.
+const std::string& published_description(const AccessNode& node) {
+    return node.id.empty() ? node.description : node.id;
+}
+
+} // namespace
 
 NodeChanges NodeInterface::update(AccessNode node, NodeInterface* parent) {
     NodeChanges changes;
     changes.name = node.label != node_.label;
-    changes.description = node.description != node_.description;
+    changes.description = published_description(node) != published_description(node_);
     changes.location = node.rect != node_.rect;
     changes.states.selected = node.selected != node_.selected;
     changes.states.focused = node.focused != node_.focused;
@@ -60,11 +71,7 @@ QString NodeInterface::text(QAccessible::Text kind) const {
     case QAccessible::Name:
         return QString::fromStdString(node_.label);
     case QAccessible::Description:
-        // Qt 5.15's bridge offers no accessible id and answers GetAttributes with an empty set,
-        // so the description is the only text besides the name that a client can read. A node
-        // that describes itself keeps its description; any other carries its id there, where
-        // scripts find it and a screen reader adds at most a short word after the name.
-        return QString::fromStdString(node_.description.empty() ? node_.id : node_.description);
+        return QString::fromStdString(published_description(node_));
     case QAccessible::Value:
         return is_input() ? value_ : QString();
     default:

@@ -220,6 +220,13 @@ void AccessibleTree::synchronise() {
             QAccessibleStateChangeEvent event(node, changes.states);
             QAccessible::updateAccessibility(&event);
         }
+        // Qt 5.15's bridge reads which events listeners want once, when the application starts,
+        // and passes a state change on only when one was wanted then: a screen reader started
+        // later would never hear a selection. A selection event it announces to every listener,
+        // as its source's selected state.
+        if (changes.states.selected)
+            notify(node, node->node().selected ? QAccessible::SelectionAdd
+                                               : QAccessible::SelectionRemove);
         if (changes.value) {
             QAccessibleTextUpdateEvent event(node, 0, changes.old_value,
                                              node->text(QAccessible::Value));

@@ -1,7 +1,8 @@
 // The real window on a private desktop session (session bus, accessibility bus, virtual X
 // server) publishes its semantic nodes to assistive technology: a probe written against the
-// platform's accessibility library finds nodes by id, edits the commit message through the
-// editable-text interface and presses the History tab.
+// platform's accessibility library finds every kind of node by id (inputs included), edits the
+// commit message, checks screen extents and a list item, stages a file with a button press and
+// hears the tabs announce a new selection.
 #include "support/sandbox.hpp"
 #include "support/test_repo.hpp"
 #include "x_session.hpp"
@@ -102,9 +103,10 @@ CommandResult probe_session(const std::filesystem::path& dir, const std::string&
 
     std::vector<std::string> probe = {"env", "-u", "DISPLAY", "-u", "AT_SPI_BUS_ADDRESS"};
     probe.insert(probe.end(), session.begin(), session.end());
-    probe.insert(probe.end(), {"timeout", std::to_string(probe_timeout_seconds),
-                               system_python.string(), probe_script.string(),
-                               std::to_string(client.pid()), std::to_string(probe_seconds)});
+    probe.insert(probe.end(),
+                 {"timeout", std::to_string(probe_timeout_seconds), system_python.string(),
+                  probe_script.string(), std::to_string(client.pid()),
+                  std::to_string(probe_seconds), repo.head_id()});
     CommandResult probed = run_command(dir, probe);
     if (probed.status == 0 && !client.running())
         return {-1, "the client ended during the probe: " + read_file(dir / "client.log")};
@@ -112,7 +114,7 @@ CommandResult probe_session(const std::filesystem::path& dir, const std::string&
     return probed;
 }
 
-TEST(AtspiWindow, ProbeEditsAndPressesNodesFoundById) {
+TEST(AtspiWindow, ProbeFindsEditsAndPressesNodesByIdAndHearsSelection) {
     const char* binary = std::getenv("GIT_CLIENT_BINARY");
     ASSERT_TRUE(binary) << "GIT_CLIENT_BINARY names the built client";
     const AdoptOrphans adopt_bus_helpers; // the accessibility bus and its registry
@@ -127,6 +129,8 @@ TEST(AtspiWindow, ProbeEditsAndPressesNodesFoundById) {
 
     const CommandResult probed = probe_session(dir, binary, repo);
     EXPECT_EQ(probed.status, 0) << probed.out;
+    EXPECT_EQ(repo.git({"diff", "--cached", "--name-only"}), "notes.txt\n")
+        << "the Stage button pressed over the bus staged the file";
 }
 
 } // namespace
