@@ -126,8 +126,12 @@ Resource commit_resource(const CommitSummary& commit) {
     return resource;
 }
 
+// A remote-tracking branch may share its name with a local one ("origin/main"); "remote:" keeps
+// the two identifiers apart, as no hexadecimal name can begin with it.
 Resource branch_resource(const BranchEntry& branch) {
-    Resource resource = item_resource(table::branch_kind, hex_identifier(branch.name), branch.name);
+    const std::string name = hex_identifier(branch.name);
+    Resource resource =
+        item_resource(table::branch_kind, branch.is_remote ? "remote:" + name : name, branch.name);
     add_item_actions(resource, table::branch_actions, branch);
     return resource;
 }

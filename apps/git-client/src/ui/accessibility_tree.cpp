@@ -139,21 +139,20 @@ std::string hunk_label(const GitClientApp& app, HunkButtonKind kind) {
 
 void add_changes_screen(const GitClientApp& app, NodeList& nodes) {
     const ChangesMemory& memory = app.frame().changes;
-    const bool overlay = overlay_open(app);
     if (side_shown(app)) {
         for (const PaneHit& hit : memory.pane_hits)
             add_pane_hit(app, hit, nodes);
         nodes.add_input(app.commit_input(), "git.commit-message", "Commit message");
-        if (!overlay)
-            for (const HunkButton& button : memory.hunk_buttons)
-                nodes.add(
-                    fmt::format("git.hunk:{}:{}", button.hunk,
-                                button.kind == HunkButtonKind::Discard ? "Discard" : "Toggle"),
-                    hunk_label(app, button.kind), AccessRole::Button, button.rect);
     }
-    if (!overlay)
-        nodes.add("git.discard-file", "Discard file changes", AccessRole::Button,
-                  memory.discard_file);
+    // The diff is drawn whenever the overlay does not cover it, with the pane beside it or (in
+    // the narrow layout with the navigation closed) alone.
+    if (overlay_open(app))
+        return;
+    for (const HunkButton& button : memory.hunk_buttons)
+        nodes.add(fmt::format("git.hunk:{}:{}", button.hunk,
+                              button.kind == HunkButtonKind::Discard ? "Discard" : "Toggle"),
+                  hunk_label(app, button.kind), AccessRole::Button, button.rect);
+    nodes.add("git.discard-file", "Discard file changes", AccessRole::Button, memory.discard_file);
 }
 
 void add_history_screen(const GitClientApp& app, NodeList& nodes) {
@@ -170,7 +169,37 @@ void add_history_screen(const GitClientApp& app, NodeList& nodes) {
     }
 }
 
-void add_refs_hit(const RefsHit& hit, NodeList& nodes) {
+// The hits of the branch rows follow the branch list, and every branch but the current one
+// draws a checkout, so walking both together tells a local branch from a remote-tracking one of
+// the same name.
+class BranchKinds {
+  public:
+    explicit BranchKinds(const std::vector<BranchEntry>& branches) : branches_(branches) {}
+
+    // Whether the next checkout hit for `name` belongs to a remote-tracking branch.
+    bool next_is_remote(std::string_view name) {
+        while (next_ < branches_.size() &&
+               (branches_[next_].is_head || branches_[next_].name != name))
+            ++next_;
+        if (next_ == branches_.size())
+            return false;
+        return branches_[next_++].is_remote;
+    }
+
+  private:
+    const std::vector<BranchEntry>& branches_;
+    size_t next_ = 0;
+};
+
+// A remote-tracking branch may share its name with a local branch ("origin/main"). Its ids
+// carry "remote:" after the kind's colon, which no branch name can start with: git refuses
+// a ':' in a reference name.
+std::string checkout_id(const RefsHit& hit, bool remote) {
+    return remote ? fmt::format("git.branch.checkout:remote:{}", hit.branch)
+                  : fmt::format("git.branch.checkout:{}", hit.branch);
+}
+
+void add_refs_hit(const RefsHit& hit, BranchKinds& kinds, NodeList& nodes) {
     switch (hit.kind) {
     case RefsHitKind::RemoteButton: {
         static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> remote = {{
@@ -184,7 +213,7 @@ void add_refs_hit(const RefsHit& hit, NodeList& nodes) {
         return;
     }
     case RefsHitKind::Checkout:
-        nodes.add(fmt::format("git.branch.checkout:{}", hit.branch),
+        nodes.add(checkout_id(hit, kinds.next_is_remote(hit.branch)),
                   fmt::format("Check out {}", hit.branch), AccessRole::Button, hit.rect);
         return;
     case RefsHitKind::Delete:
@@ -200,8 +229,9 @@ void add_refs_hit(const RefsHit& hit, NodeList& nodes) {
 
 void add_refs_screen(const GitClientApp& app, NodeList& nodes) {
     const RefsMemory& memory = app.frame().refs;
+    BranchKinds kinds(app.snapshot().branches);
     for (const RefsHit& hit : memory.hits)
-        add_refs_hit(hit, nodes);
+        add_refs_hit(hit, kinds, nodes);
     nodes.add_input(app.branch_input(), "git.new-branch-name", "New branch name");
     nodes.add("git.create-branch", "Create branch", AccessRole::Button, memory.branch_button);
 }
@@ -221,6 +251,9 @@ std::vector<AccessNode> semantic_nodes(const GitClientApp& app) {
         nodes.add_input(app.path_input(), "git.open-path", "Repository path");
         nodes.add("git.open-repository", "Open repository", AccessRole::Button,
                   app.frame().open_button);
+        // Why the last open failed, where the empty state shows it.
+        nodes.add("git.status", app.frame().status_text, AccessRole::StatusText,
+                  app.frame().status_line);
         return nodes.take();
     }
     add_header(app, nodes);

@@ -62,9 +62,12 @@ void draw_empty_state(GitClientApp& app, const PaintContext& paint) {
     open.paint(paint.scene, text, theme);
 
     if (const auto& message = app.status_message()) {
-        const double width = text.measure(*message, 12.5).width;
-        text.draw_text(paint.scene, *message, {centred_left(layout, width), layout.status_top},
-                       12.5, theme.deleted);
+        const orvo_ui::TextSize size = text.measure(*message, 12.5);
+        frame.status_text = *message;
+        frame.status_line = {centred_left(layout, size.width), layout.status_top, size.width,
+                             size.height};
+        text.draw_text(paint.scene, *message, {frame.status_line.x, frame.status_line.y}, 12.5,
+                       theme.deleted);
     }
 }
 

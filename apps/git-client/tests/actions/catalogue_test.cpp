@@ -263,7 +263,7 @@ TEST_F(DemonstrationCatalogue, BranchActionsDependOnCurrentAndRemoteTracking) {
         operation("Delete branch", R"({"DeleteBranch":{"name":"feature/gpu-pipeline"}})", 1, true));
 
     const Resource& tracking =
-        child(branches, "git_client.branch:" + hex_identifier("origin/main"));
+        child(branches, "git_client.branch:remote:" + hex_identifier("origin/main"));
     EXPECT_EQ(action_names(tracking), (std::vector<std::string>{"checkout"}));
 }
 
@@ -397,6 +397,18 @@ TEST(CatalogueIdentifiers, RootFallsBackToTheNameAndATitle) {
         EXPECT_EQ(root.id, c.id) << c.name;
         EXPECT_EQ(root.title, c.title) << c.name;
     }
+}
+
+TEST(CatalogueIdentifiers, ALocalAndARemoteTrackingBranchOfOneNameStayApart) {
+    RepoSnapshot snapshot;
+    snapshot.branches = {BranchEntry{"origin/main", "", {}, 0, 0, false, false},
+                         BranchEntry{"origin/main", "", {}, 0, 0, false, true}};
+    const Resource branches =
+        child(build_catalogue(snapshot, ViewSettings{}), "git_client.branches");
+    ASSERT_EQ(branches.children.size(), 2u);
+    EXPECT_EQ(branches.children[0].id, "git_client.branch:" + hex_identifier("origin/main"));
+    EXPECT_EQ(branches.children[1].id, "git_client.branch:remote:" + hex_identifier("origin/main"));
+    EXPECT_EQ(branches.children[1].kind, "git_client.branch");
 }
 
 TEST(CatalogueEncoding, AnActionThatCannotBeEncodedIsLeftOut) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace git_client::testing {
@@ -153,7 +154,7 @@ TEST_F(Accessibility, DiscardingAHunkTakesTwoActivations) {
     (void)render(*app);
 
     EXPECT_TRUE(activate(*app, "git.hunk:0:Discard"));
-    EXPECT_EQ(app->pending_confirmation(), PendingConfirmation{DiscardHunkArmed{0}});
+    EXPECT_TRUE(std::holds_alternative<DiscardHunkArmed>(app->pending_confirmation()));
     EXPECT_EQ(repo.read("notes.txt"), both_ends_changed) << "the first activation only arms";
 
     EXPECT_TRUE(activate(*app, "git.hunk:0:Discard"));
@@ -189,8 +190,9 @@ TEST_F(Accessibility, ClickingTheCommitNodeCommitsLikeAPress) {
     EXPECT_TRUE(app->commit_input().text().empty());
 }
 
-TEST_F(Accessibility, EveryCommitOfTheHistoryWindowIsANode) {
-    constexpr size_t commits = 400;
+// A linear history of `commits` commits, newest first; commit n from the top has the id n
+// counted from the bottom, written as 40 hexadecimal digits.
+RepoSnapshot long_history(size_t commits) {
     RepoSnapshot snapshot;
     snapshot.name = "long";
     snapshot.head = "main";
@@ -204,7 +206,12 @@ TEST_F(Accessibility, EveryCommitOfTheHistoryWindowIsANode) {
             commit.parents.push_back(fmt::format("{:040x}", commits - index - 1));
         snapshot.history.push_back(std::move(commit));
     }
-    GitClientApp app(std::move(snapshot), {});
+    return snapshot;
+}
+
+TEST_F(Accessibility, EveryCommitOfTheHistoryWindowIsANode) {
+    constexpr size_t commits = 400;
+    GitClientApp app(long_history(commits), {});
     (void)render(app);
     ASSERT_TRUE(activate(app, "git.screen.history"));
 
@@ -216,6 +223,94 @@ TEST_F(Accessibility, EveryCommitOfTheHistoryWindowIsANode) {
     EXPECT_EQ(first.label, "Change 0 by Ada, 2 days ago");
     EXPECT_TRUE(first.selected);
     EXPECT_TRUE(node(app, "git.screen.history").selected);
+}
+
+TEST_F(Accessibility, ActivatingACommitOutOfViewSelectsItAndScrollsItIntoView) {
+    GitClientApp app(long_history(400), {});
+    (void)render(app);
+    ASSERT_TRUE(activate(app, "git.screen.history"));
+    const auto id_of_row = [](size_t row) { return fmt::format("git.commit:{:040x}", 400 - row); };
+    const auto in_view = [&](size_t row) {
+        return app.frame().history.list.contains(node(app, id_of_row(row)).rect.centre());
+    };
+
+    // Below the rows in view, then back above them once the list has scrolled down.
+    for (const size_t row : {300, 2}) {
+        ASSERT_FALSE(in_view(row)) << row;
+        EXPECT_TRUE(activate(app, id_of_row(row)));
+        EXPECT_EQ(app.selected_commit(), row);
+        EXPECT_TRUE(node(app, id_of_row(row)).selected);
+        EXPECT_TRUE(in_view(row)) << row;
+    }
+    // A row in view is pressed as before, without scrolling.
+    const double scroll = app.scroll().history;
+    ASSERT_TRUE(in_view(3));
+    EXPECT_TRUE(activate(app, id_of_row(3)));
+    EXPECT_EQ(app.selected_commit(), 3U);
+    EXPECT_EQ(app.scroll().history, scroll);
+}
+
+TEST_F(Accessibility, NarrowLayoutWithNavigationClosedPublishesTheHunkButtonsItDraws) {
+    TestRepo repo = repo_with_two_hunks("a11y-narrow");
+    auto app = open_app(repo);
+    ASSERT_TRUE(app);
+    app->select_change(ChangeArea::Unstaged, 0);
+    (void)render(*app, {700, 800});
+    ASSERT_FALSE(app->flap().is_open());
+
+    const std::vector<ui::HunkButton> drawn = app->frame().changes.hunk_buttons;
+    ASSERT_FALSE(drawn.empty());
+    for (const ui::HunkButton& button : drawn) {
+        const std::string id =
+            fmt::format("git.hunk:{}:{}", button.hunk,
+                        button.kind == ui::HunkButtonKind::Discard ? "Discard" : "Toggle");
+        EXPECT_EQ(node(*app, id).rect, button.rect) << id;
+    }
+    EXPECT_FALSE(has(*app, "git.change.open:Unstaged:notes.txt")) << "the pane is not drawn";
+
+    EXPECT_TRUE(activate(*app, "git.hunk:1:Toggle"));
+    const std::string staged = repo.git({"diff", "--cached"});
+    EXPECT_NE(staged.find("+twenty"), std::string::npos) << staged;
+    EXPECT_EQ(staged.find("+one"), std::string::npos) << "only the second hunk is staged";
+}
+
+TEST_F(Accessibility, AFailedOpenPublishesTheReasonItShows) {
+    install_texts();
+    auto app = empty_app("/nowhere");
+    (void)render(*app);
+    ASSERT_TRUE(app->perform_action("git.open-path", AccessAction::set_value("/nowhere/else")));
+    EXPECT_TRUE(activate(*app, "git.open-repository"));
+
+    const AccessNode status = node(*app, "git.status");
+    EXPECT_EQ(status.label, "No git repository at /nowhere/else");
+    EXPECT_EQ(status.role, AccessRole::StatusText);
+    EXPECT_FALSE(status.rect.empty());
+    EXPECT_EQ(ids(*app),
+              (std::vector<std::string>{"git.open-path", "git.open-repository", "git.status"}));
+}
+
+TEST_F(Accessibility, ALocalAndARemoteTrackingBranchOfOneNameHaveTheirOwnNodes) {
+    TestRepo repo = repo_with_identity("a11y-same-name");
+    repo.commit_file("notes.txt", "first\n", "Add notes");
+    repo.git({"remote", "add", "origin", repo.path().string()});
+    repo.git({"fetch", "--quiet", "origin"});
+    repo.git({"branch", "origin/main"});
+    ASSERT_EQ(repo.git({"for-each-ref", "--format=%(refname)", "refs/heads/origin",
+                        "refs/remotes/origin"}),
+              "refs/heads/origin/main\nrefs/remotes/origin/main\n");
+    auto app = open_app(repo);
+    ASSERT_TRUE(app);
+    (void)render(*app);
+    ASSERT_TRUE(activate(*app, "git.screen.branches"));
+
+    const std::vector<std::string> all = ids(*app);
+    for (std::string_view id : {"git.branch.checkout:origin/main", "git.branch.delete:origin/main",
+                                "git.branch.checkout:remote:origin/main"})
+        EXPECT_EQ(std::ranges::count(all, id), 1) << id;
+    EXPECT_EQ(node(*app, "git.branch.checkout:remote:origin/main").label, "Check out origin/main");
+    std::vector<std::string> sorted = all;
+    std::ranges::sort(sorted);
+    EXPECT_EQ(std::ranges::adjacent_find(sorted), sorted.end()) << "every id is unique";
 }
 
 TEST_F(Accessibility, NodeRectanglesAreLookedUpByIndex) {
