@@ -169,28 +169,30 @@ TEST_F(WorkingTreeOps, AFileNamedLikeAPatternIsTheOnlyOneTouched) {
 
 // A tracked file replaced by a directory: staging the path records the file's deletion and adds the
 // directory's files (ignored ones left out), and unstaging it brings HEAD's file back into the
-// index, both as git does on a twin repository.
+// index, both as git does on a twin repository. The name is a file name, not a pattern that would
+// also reach its neighbour "xy".
 TEST(FileReplacedByDirectory, StagesAndUnstagesAsGitDoes) {
     const auto replaced = [](const std::string& hint) {
         TestRepo repo(hint);
-        repo.write(".gitignore", "x/ignored\n");
-        repo.commit_file("x", "file\n", "base");
-        repo.remove("x");
-        repo.write("x/a", "a\n");
-        repo.write("x/sub/b", "b\n");
-        repo.write("x/ignored", "ignored\n");
+        repo.write(".gitignore", "ignored\n");
+        repo.commit_file("x*", "file\n", "base");
+        repo.remove("x*");
+        repo.write("x*/a", "a\n");
+        repo.write("x*/sub/b", "b\n");
+        repo.write("x*/ignored", "ignored\n");
+        repo.write("xy/neighbour", "n\n");
         return repo;
     };
     const TestRepo by_git = replaced("replaced-git");
     const TestRepo by_client = replaced("replaced-client");
 
-    by_git.git({"add", "x"});
-    const Status staged = stage_file(path_of(by_client), "x");
+    by_git.git({"--literal-pathspecs", "add", "x*"});
+    const Status staged = stage_file(path_of(by_client), "x*");
     ASSERT_TRUE(staged) << staged.error().full_text();
     EXPECT_EQ(index_status_and_files(by_client), index_status_and_files(by_git));
 
-    by_git.git({"reset", "-q", "--", "x"});
-    const Status unstaged = unstage_file(path_of(by_client), "x");
+    by_git.git({"--literal-pathspecs", "reset", "-q", "--", "x*"});
+    const Status unstaged = unstage_file(path_of(by_client), "x*");
     ASSERT_TRUE(unstaged) << unstaged.error().full_text();
     EXPECT_EQ(index_status_and_files(by_client), index_status_and_files(by_git));
 }
