@@ -109,8 +109,10 @@ TEST(RefusedWrites, ABranchCheckedOutInAnotherWorktreeIsLeftAlone) {
         const TestRepo& from;
         const TestRepo& holder;
         std::string branch;
+        std::string own_branch;
     };
-    for (const Case& c : {Case{main_repo, linked, "other"}, Case{linked, main_repo, "main"}}) {
+    for (const Case& c :
+         {Case{main_repo, linked, "other", "main"}, Case{linked, main_repo, "main", "other"}}) {
         SCOPED_TRACE(c.branch);
         const std::string before = repository_state(c.from);
         const std::string holder_before = repository_state(c.holder);
@@ -122,6 +124,8 @@ TEST(RefusedWrites, ABranchCheckedOutInAnotherWorktreeIsLeftAlone) {
                   refusal);
         EXPECT_EQ(repository_state(c.from), before);
         EXPECT_EQ(repository_state(c.holder), holder_before);
+        // A worktree's own branch is nobody else's.
+        EXPECT_TRUE(checkout_branch(path_of(c.from), c.own_branch));
     }
 }
 
