@@ -74,6 +74,7 @@ std::string semantics_json(const GitClientApp& app) {
         nodes.push_back({
             {"id", node.id},
             {"label", node.label},
+            {"description", node.description},
             {"role", role_text(node.role)},
             {"selected", node.selected},
             {"rect",

@@ -12,8 +12,8 @@
 
 namespace git_client::ui {
 
-// The nodes of the last frame: [{id, label, role, selected, rect {x, y, w, h}}, ...], with the
-// role as text ("tab", "list_item", "button", "status", "text_input").
+// The nodes of the last frame: [{id, label, description, role, selected, rect {x, y, w, h}}, ...],
+// with the role as text ("tab", "list_item", "button", "status", "text_input").
 [[nodiscard]] std::string semantics_json(const GitClientApp& app);
 
 // The view settings as the window keeps them: the document the frames read and save, and the

@@ -165,6 +165,9 @@ TEST_F(Accessibility, DiscardingAHunkTakesTwoActivations) {
 TEST_F(Accessibility, SetValueEditsTheCommitMessageWithoutFocusingIt) {
     auto app = demonstration_app();
     (void)render(*app);
+    EXPECT_NE(ui::semantics_json(*app).find(R"("description": "Summary of changes…")"),
+              std::string::npos)
+        << "the input's placeholder stays readable beside its id";
     EXPECT_TRUE(app->perform_action("git.commit-message", AccessAction::set_value("Fix typo")));
     EXPECT_EQ(app->commit_input().text(), "Fix typo");
     EXPECT_EQ(app->focused_input(), FocusedInput::None);
