@@ -95,6 +95,7 @@ TEST(RefusedWrites, AHeldLockRefusesEveryWriterBeforeItChangesAnything) {
         EXPECT_NE(result.error().full_text().find(lock_name), std::string::npos)
             << result.error().full_text();
         EXPECT_EQ(repository_state(repo), before);
+        EXPECT_EQ(repo.try_git({"fsck", "--no-dangling"}).status, 0);
         EXPECT_EQ(repo.read(c.lock), "");
     }
 }
