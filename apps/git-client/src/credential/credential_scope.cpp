@@ -3,6 +3,7 @@
 #include "core/git_handles.hpp"
 #include "core/text.hpp"
 
+#include <exception>
 #include <ranges>
 
 namespace git_client {
@@ -50,20 +51,27 @@ std::string host_with_port(const ScopeUrl& url) {
 struct HelperList {
     std::vector<std::string> helpers;
     bool invalid_text = false;
+    // Carried past libgit2's C frames, which it must not unwind, and thrown again beyond them.
+    std::exception_ptr exception;
 };
 
-int collect_helper(const git_config_entry* entry, void* payload) {
+int collect_helper(const git_config_entry* entry, void* payload) noexcept {
     auto& list = *static_cast<HelperList*>(payload);
     const std::string_view value = entry->value ? entry->value : "";
     if (!is_valid_utf8(value)) {
         list.invalid_text = true;
         return GIT_EUSER;
     }
-    // An empty value is Git's way of discarding the helpers configured before it.
-    if (value.empty())
-        list.helpers.clear();
-    else
-        list.helpers.emplace_back(value);
+    try {
+        // An empty value is Git's way of discarding the helpers configured before it.
+        if (value.empty())
+            list.helpers.clear();
+        else
+            list.helpers.emplace_back(value);
+    } catch (...) {
+        list.exception = std::current_exception();
+        return GIT_EUSER;
+    }
     return 0;
 }
 
@@ -74,6 +82,8 @@ Result<std::vector<std::string>> configured_helpers(git_config& config,
         const std::string key = prefix + ".helper";
         const int code =
             git_config_get_multivar_foreach(&config, key.c_str(), nullptr, &collect_helper, &list);
+        if (list.exception)
+            std::rethrow_exception(list.exception);
         if (list.invalid_text)
             return fail("Git credential helper is not valid text");
         if (code < 0 && code != GIT_ENOTFOUND)

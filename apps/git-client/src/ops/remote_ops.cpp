@@ -4,6 +4,7 @@
 #include "core/text.hpp"
 #include "ops/index_steps.hpp"
 #include "ops/open_repository.hpp"
+#include "transport/callback_boundary.hpp"
 #include "transport/network_context.hpp"
 #include "transport/transport_bridge.hpp"
 
@@ -54,11 +55,13 @@ Result<std::string> head_branch(git_repository& repo, const std::string& no_head
 
 // A server that refuses a reference reports a status for it; an accepted one reports none.
 int fail_on_rejected_reference(const char* reference, const char* status, void*) {
-    if (!status)
-        return 0;
-    git_error_set_str(GIT_ERROR_NET,
-                      fmt::format("remote rejected {}: {}", reference, status).c_str());
-    return GIT_EUSER;
+    return guard_callback([&] {
+        if (!status)
+            return 0;
+        git_error_set_str(GIT_ERROR_NET,
+                          fmt::format("remote rejected {}: {}", reference, status).c_str());
+        return static_cast<int>(GIT_EUSER);
+    });
 }
 
 Status fast_forward(git_repository& repo, const std::string& branch, const git_oid& target) {

@@ -25,13 +25,17 @@ Status run_operation(const std::string& repo_path, const RemoteRequest& request)
 }
 
 void worker_body(std::promise<RemoteResult> sender, const std::string& repo_path,
-                 const RemoteRequest& request, WorkerEnding ending) {
+                 const RemoteRequest& request, const RemoteBody& body) noexcept {
     pthread_setname_np(pthread_self(), "git-remote");
-    if (ending == WorkerEnding::VanishWithoutResult)
-        return;
-    // The thread is detached and may outlive whoever started it; libgit2 stays up until it ends.
-    const GitLibrary library;
-    sender.set_value(run_remote_request(repo_path, request));
+    // An exception leaving the thread would end the process. Left unfulfilled, the promise tells
+    // the UI thread that the worker stopped.
+    try {
+        // The thread is detached and may outlive whoever started it; libgit2 stays up until it
+        // ends.
+        const GitLibrary library;
+        sender.set_value(body(repo_path, request));
+    } catch (...) {
+    }
 }
 
 } // namespace
@@ -57,15 +61,18 @@ bool RemoteWorker::wait_for(std::chrono::milliseconds bound) const {
 }
 
 Result<RemoteWorker> start_remote_worker(const std::string& repo_path, RemoteRequest request,
-                                         WorkerEnding ending) {
-    std::promise<RemoteResult> sender;
-    RemoteWorker worker(sender.get_future());
+                                         RemoteBody body) {
     try {
-        std::thread(worker_body, std::move(sender), repo_path, std::move(request), ending).detach();
+        std::promise<RemoteResult> sender;
+        RemoteWorker worker(sender.get_future());
+        std::thread(worker_body, std::move(sender), repo_path, std::move(request), std::move(body))
+            .detach();
+        return worker;
     } catch (const std::system_error& error) {
         return fail(error.code().message());
+    } catch (const std::exception& error) {
+        return fail(error.what());
     }
-    return worker;
 }
 
 RemoteJob::RemoteJob(RemoteWorker worker, std::optional<LifecycleHandle> lifecycle,

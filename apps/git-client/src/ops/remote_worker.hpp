@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -51,15 +52,15 @@ class RemoteWorker {
     std::future<RemoteResult> result_;
 };
 
-// How a worker thread ends. Vanishing without a result is what a crashed worker looks like to
-// the UI thread; tests ask for it.
-enum class WorkerEnding { SendResult, VanishWithoutResult };
+// What the worker thread runs; tests give bodies of their own.
+using RemoteBody = std::function<RemoteResult(const std::string& repo_path, const RemoteRequest&)>;
 
-// Spawns the detached thread "git-remote" that runs `request` and sends its result. Fails with the
-// operating system's text when the thread cannot be started.
-[[nodiscard]] Result<RemoteWorker>
-start_remote_worker(const std::string& repo_path, RemoteRequest request,
-                    WorkerEnding ending = WorkerEnding::SendResult);
+// Spawns the detached thread "git-remote" that runs `request` through `body` and sends its result.
+// A body that throws ends the worker without a result, which the UI thread sees as a stopped
+// worker. Fails with the operating system's text when the thread cannot be started.
+[[nodiscard]] Result<RemoteWorker> start_remote_worker(const std::string& repo_path,
+                                                       RemoteRequest request,
+                                                       RemoteBody body = run_remote_request);
 
 // The identifier of the action framework's lifecycle call that started a remote operation.
 using LifecycleHandle = std::array<std::uint8_t, 16>;

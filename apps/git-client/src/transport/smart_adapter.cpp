@@ -1,5 +1,7 @@
 #include "transport/smart_adapter.hpp"
 
+#include "transport/callback_boundary.hpp"
+
 #include <type_traits>
 
 namespace git_client {
@@ -47,18 +49,22 @@ class AdaptedStream {
 
     static int read(git_smart_subtransport_stream* stream, char* buffer, size_t size,
                     size_t* bytes_read) {
-        auto read = of(stream).stream_->read(std::span<char>(buffer, size));
-        if (!read)
-            return report_io_to_libgit2(read.error());
-        *bytes_read = *read;
-        return 0;
+        return guard_callback([&] {
+            auto read = of(stream).stream_->read(std::span<char>(buffer, size));
+            if (!read)
+                return report_io_to_libgit2(read.error());
+            *bytes_read = *read;
+            return 0;
+        });
     }
 
     static int write(git_smart_subtransport_stream* stream, const char* data, size_t length) {
-        auto written = of(stream).stream_->write(std::span<const char>(data, length));
-        if (!written)
-            return report_io_to_libgit2(written.error());
-        return 0;
+        return guard_callback([&] {
+            auto written = of(stream).stream_->write(std::span<const char>(data, length));
+            if (!written)
+                return report_io_to_libgit2(written.error());
+            return 0;
+        });
     }
 
     static void free(git_smart_subtransport_stream* stream);
@@ -104,7 +110,7 @@ class AdaptedSubtransport {
 
     static int action(git_smart_subtransport_stream** out, git_smart_subtransport* transport,
                       const char* url, git_smart_service_t service) {
-        return of(transport).open(out, url, service);
+        return guard_callback([&] { return of(transport).open(out, url, service); });
     }
 
     // A stateful connection answers every service after its advertisement on the same stream:
@@ -129,8 +135,10 @@ class AdaptedSubtransport {
     }
 
     static int close(git_smart_subtransport* transport) {
-        auto closed = of(transport).inner_->close();
-        return closed ? 0 : report_to_libgit2(closed.error());
+        return guard_callback([&] {
+            auto closed = of(transport).inner_->close();
+            return closed ? 0 : report_to_libgit2(closed.error());
+        });
     }
 
     static void free(git_smart_subtransport* transport) { delete &of(transport); }

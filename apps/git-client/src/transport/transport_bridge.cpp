@@ -1,5 +1,6 @@
 #include "transport/transport_bridge.hpp"
 
+#include "transport/callback_boundary.hpp"
 #include "transport/network_context.hpp"
 #include "transport/smart_adapter.hpp"
 
@@ -45,16 +46,18 @@ FactorySlot& family_slot(TransportFamily family) {
 
 // libgit2's transport callback for every scheme registered here.
 int create_transport(git_transport** out, git_remote* owner, void* payload) {
-    auto config = network_config_snapshot();
-    if (!config)
-        return report_to_libgit2(config.error());
-    auto factory = static_cast<const FactorySlot*>(payload)->factory();
-    if (!factory)
-        return report_to_libgit2(factory.error());
-    auto subtransport = factory->create(std::move(*config), owner);
-    if (!subtransport)
-        return report_to_libgit2(subtransport.error());
-    return wrap_as_smart_transport(out, owner, std::move(*subtransport), factory->connection);
+    return guard_callback([&] {
+        auto config = network_config_snapshot();
+        if (!config)
+            return report_to_libgit2(config.error());
+        auto factory = static_cast<const FactorySlot*>(payload)->factory();
+        if (!factory)
+            return report_to_libgit2(factory.error());
+        auto subtransport = factory->create(std::move(*config), owner);
+        if (!subtransport)
+            return report_to_libgit2(subtransport.error());
+        return wrap_as_smart_transport(out, owner, std::move(*subtransport), factory->connection);
+    });
 }
 
 Status register_scheme(const std::string& scheme, FactorySlot& slot) {

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <new>
 
 namespace git_client {
 namespace {
@@ -43,9 +44,11 @@ TEST_F(RemoteWorkerThread, SendsTheWholeChainOfAFailure) {
     EXPECT_THAT(result.error(), StartsWith("git fetch origin: "));
 }
 
-TEST_F(RemoteWorkerThread, AWorkerThatVanishesIsReportedAsStopped) {
-    auto worker = start_remote_worker(local.path().string(), {RemoteKind::Fetch, std::nullopt},
-                                      WorkerEnding::VanishWithoutResult);
+// An exception leaving the thread would end the process; the worker ends without a result.
+TEST_F(RemoteWorkerThread, AWorkerWhoseBodyThrowsIsReportedAsStopped) {
+    auto worker = start_remote_worker(
+        local.path().string(), {RemoteKind::Fetch, std::nullopt},
+        [](const std::string&, const RemoteRequest&) -> RemoteResult { throw std::bad_alloc(); });
     ASSERT_TRUE(worker) << worker.error().full_text();
 
     EXPECT_EQ(wait_and_poll(*worker), WorkerMessage(WorkerStopped{}));

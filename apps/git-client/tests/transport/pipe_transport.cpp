@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -16,6 +17,11 @@ namespace {
 
 IoError io_error(IoErrorKind kind, const std::string& what) {
     return {kind, what + ": " + std::strerror(errno)};
+}
+
+void throw_at(PipeStep step, const PipeProbe& probe) {
+    if (probe.throwing_step == step)
+        throw std::bad_alloc();
 }
 
 // One child process whose standard input and output are the far end of a socket pair.
@@ -35,6 +41,7 @@ class PipeStream : public SubtransportStream {
     IoResult<std::size_t> read(std::span<char> buffer) override {
         {
             const std::lock_guard lock(shared_->mutex);
+            throw_at(PipeStep::Read, shared_->probe);
             if (shared_->probe.failing_reads)
                 return std::unexpected(IoError{IoErrorKind::Other, *shared_->probe.failing_reads});
         }
@@ -48,6 +55,10 @@ class PipeStream : public SubtransportStream {
     }
 
     IoResult<void> write(std::span<const char> data) override {
+        {
+            const std::lock_guard lock(shared_->mutex);
+            throw_at(PipeStep::Write, shared_->probe);
+        }
         while (!data.empty()) {
             const ssize_t n = send(socket_, data.data(), data.size(), MSG_NOSIGNAL);
             if (n < 0 && errno == EINTR)
@@ -80,6 +91,7 @@ class PipeSubtransport : public Subtransport {
         {
             const std::lock_guard lock(shared_->mutex);
             shared_->probe.actions.push_back(service);
+            throw_at(PipeStep::Action, shared_->probe);
             if (shared_->probe.failing_action)
                 return std::unexpected(*shared_->probe.failing_action);
         }
@@ -138,6 +150,7 @@ Result<PipeTransport> PipeTransport::registered() {
             const std::lock_guard lock(shared->mutex);
             shared->probe.factory_threads.push_back(current_thread_name());
             shared->probe.factory_config_marks.push_back(config_value(*config, "test.mark"));
+            throw_at(PipeStep::Factory, shared->probe);
             return std::make_unique<PipeSubtransport>(scheme + "://", shared);
         }};
     if (auto registered = register_subtransport_scheme(scheme, std::move(factory)); !registered)

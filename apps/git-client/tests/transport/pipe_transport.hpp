@@ -14,10 +14,15 @@
 
 namespace git_client::testing {
 
+// Where the transport can be told to throw.
+enum class PipeStep { Factory, Action, Read, Write };
+
 struct PipeProbe {
     // Set by the test before the transport is used.
     std::optional<Error> failing_action;
     std::optional<std::string> failing_reads;
+    // Throws std::bad_alloc there, as an allocation that fails would.
+    std::optional<PipeStep> throwing_step;
 
     // Recorded by the transport.
     std::vector<git_smart_service_t> actions;

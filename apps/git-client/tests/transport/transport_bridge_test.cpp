@@ -178,6 +178,26 @@ INSTANTIATE_TEST_SUITE_P(
                         "git fetch origin: connection dropped by test", -2, GIT_ERROR_NET}),
     [](const auto& info) { return info.param.name; });
 
+// An exception unwinding through libgit2 would end the process; at every place libgit2 calls the
+// transport it becomes a network error instead.
+TEST_F(BridgeThroughPipe, AnExceptionInTheTransportFailsTheOperation) {
+    using testing::PipeStep;
+    // Something to fetch, so that the client has wants to write.
+    publish("b.txt", "new\n");
+    for (const PipeStep step :
+         {PipeStep::Factory, PipeStep::Action, PipeStep::Read, PipeStep::Write}) {
+        pipe->configure([&](testing::PipeProbe& probe) { probe.throwing_step = step; });
+
+        const auto fetched = fetch(local_path(), std::nullopt);
+
+        ASSERT_FALSE(fetched) << static_cast<int>(step);
+        EXPECT_EQ(fetched.error().full_text(),
+                  "git fetch origin: Git transport failed: std::bad_alloc")
+            << static_cast<int>(step);
+        EXPECT_EQ(fetched.error().git_class, GIT_ERROR_NET);
+    }
+}
+
 // A configuration object that is not the repository's, to tell the two apart.
 ConfigPtr marked_config(const std::string& mark) {
     const auto file = testing::make_temp_dir("config") / "config";
