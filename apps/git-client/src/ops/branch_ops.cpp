@@ -10,6 +10,10 @@
 namespace git_client {
 namespace {
 
+Error not_a_branch_name(const std::string& name) {
+    return Error("'" + name + "' is not a valid branch name");
+}
+
 Result<CommitPtr> peel_to_commit(git_reference* reference) {
     git_object* peeled = nullptr;
     if (const int code = git_reference_peel(&peeled, reference, GIT_OBJECT_COMMIT); code < 0)
@@ -118,7 +122,7 @@ Status create_branch(const std::string& repo_path, const std::string& name, bool
     if (!repo)
         return std::unexpected(repo.error());
     if (!is_valid_branch_name(name))
-        return fail("create branch " + name);
+        return std::unexpected(not_a_branch_name(name).context("create branch " + name));
     const auto start = head_for_new_branch(repo->get());
     if (!start)
         return std::unexpected(start.error());
@@ -141,7 +145,7 @@ Status checkout_branch(const std::string& repo_path, const std::string& name) {
     if (!repo)
         return std::unexpected(repo.error());
     if (!is_valid_branch_name(name))
-        return fail("no such branch " + name);
+        return std::unexpected(not_a_branch_name(name).context("no such branch " + name));
     const auto branch = local_branch(repo->get(), name);
     if (!branch)
         return std::unexpected(branch.error());
