@@ -5,14 +5,25 @@
 #include <utility>
 
 namespace orvo_ui {
+namespace {
 
-void ActionRegistry::register_kind(std::string kind, Handler handler) {
+// The view change the action asked for is lost; the application reads the old value back.
+void report_failure(const orvo_actions::ActionContext& context,
+                    const orvo_actions::ActionError& error) {
+    std::fprintf(stderr, "action dispatch failed: %s (%s): %s\n", context.label.c_str(),
+                 context.provider.display_name.c_str(), error.message.c_str());
+}
+
+} // namespace
+
+void ActionRegistry::register_kind(std::string kind, Context context, Handler handler) {
     for (Entry& entry : entries_)
         if (entry.kind == kind) {
+            entry.context = std::move(context);
             entry.handler = std::move(handler);
             return;
         }
-    entries_.push_back({std::move(kind), std::move(handler)});
+    entries_.push_back({std::move(kind), std::move(context), std::move(handler)});
 }
 
 bool ActionRegistry::knows(std::string_view kind) const {
@@ -23,8 +34,16 @@ bool ActionRegistry::deliver(const TypedAction& action, PersistedDocument& docum
     const Entry* entry = find(action.kind);
     if (entry == nullptr)
         return false;
-    if (entry->handler)
-        entry->handler(action, document);
+    ViewActionDispatch dispatch;
+    dispatch.context = entry->context(action.payload);
+    auto decoded = decoders_.decode({action.kind, action.payload});
+    if (!decoded) {
+        report_failure(dispatch.context, decoded.error());
+        return true;
+    }
+    dispatch.action = std::move(*decoded);
+    if (const auto handled = entry->handler(dispatch, document); !handled)
+        report_failure(dispatch.context, handled.error());
     return true;
 }
 

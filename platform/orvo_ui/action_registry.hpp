@@ -1,10 +1,15 @@
-// The kinds of typed actions that a window accepts from its application, each with the handler
-// that receives them.
+// The kinds of typed actions that a window accepts from its application: each kind's payload is
+// decoded by the decoder the application registered for it and dispatched, with the context the
+// application gives it, to the handler of the kind.
 #pragma once
 
+#include "orvo_actions/action_error.hpp"
+#include "orvo_actions/view_actions.hpp"
 #include "orvo_ui/application.hpp"
 #include "orvo_ui/persisted_document.hpp"
 
+#include <any>
+#include <expected>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,27 +17,42 @@
 
 namespace orvo_ui {
 
+// What a handler receives: the action as its kind's decoder made it, and what it is recorded as.
+struct ViewActionDispatch {
+    std::any action;
+    orvo_actions::ActionContext context;
+};
+
 class ActionRegistry {
   public:
+    // The label and provider of an action, made from its payload.
+    using Context = std::function<orvo_actions::ActionContext(std::string_view payload)>;
     // A handler applies an action to the persisted document, the source of truth that the
     // application reads back at its next update.
-    using Handler = std::function<void(const TypedAction&, PersistedDocument&)>;
+    using Handler = std::function<std::expected<void, orvo_actions::ActionError>(
+        const ViewActionDispatch&, PersistedDocument&)>;
 
-    // Registering a kind again replaces its handler. A kind without a handler is accepted and
-    // dropped.
-    void register_kind(std::string kind, Handler handler = {});
+    // Where the application registers the decoder of each kind (its view-action type).
+    [[nodiscard]] orvo_actions::ViewActionRegistry& decoders() { return decoders_; }
+
+    // Registering a kind again replaces its context and handler.
+    void register_kind(std::string kind, Context context, Handler handler);
     [[nodiscard]] bool knows(std::string_view kind) const;
 
-    // Hands an action to the handler of its kind; answers false for a kind never registered.
+    // Decodes the action and hands it to the handler of its kind with its context; a payload
+    // that does not decode, or a handler that fails, is reported on standard error as "action
+    // dispatch failed" with the action's label. Answers false for a kind never registered.
     bool deliver(const TypedAction& action, PersistedDocument& document) const;
 
   private:
     struct Entry {
         std::string kind;
+        Context context;
         Handler handler;
     };
     [[nodiscard]] const Entry* find(std::string_view kind) const;
 
+    orvo_actions::ViewActionRegistry decoders_;
     std::vector<Entry> entries_;
 };
 

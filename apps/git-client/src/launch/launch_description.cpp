@@ -21,8 +21,7 @@ orvo_ui::LaunchDescription launch_description() {
     };
     description.set_up_window = [](orvo_ui::WindowSetup& setup) {
         setup.title = std::string(window_title);
-        setup.actions.register_kind(std::string(GitClientApp::outgoing_action_kind),
-                                    apply_outgoing_setting);
+        register_setting_actions(setup.actions);
     };
     description.handle_launch_switches = handle_launch_switches;
     description.default_window_size = [] { return default_window_size; };

@@ -2,14 +2,14 @@
 // to the persisted document, which the application reads back at its next update.
 #pragma once
 
-#include "orvo_ui/application.hpp"
-#include "orvo_ui/persisted_document.hpp"
+#include "orvo_ui/action_registry.hpp"
 
 namespace git_client {
 
-// A payload that does not decode, or a document that refuses the write, is logged as
-// "action dispatch failed"; the application then reads the old value back.
-void apply_outgoing_setting(const orvo_ui::TypedAction& action,
-                            orvo_ui::PersistedDocument& document);
+// Registers the kind "git_client.action" with the window: its decoder, the label and provider it
+// is recorded under, and the handler that writes the setting. A payload that does not decode, or
+// a document that refuses the write, is logged by the window as "action dispatch failed"; the
+// application then reads the old value back.
+void register_setting_actions(orvo_ui::ActionRegistry& registry);
 
 } // namespace git_client

@@ -1,6 +1,5 @@
-#include "actions/view_action.hpp"
 #include "app/git_client_app.hpp"
-#include "launch/setting_actions.hpp"
+#include "launch/launch_description.hpp"
 #include "settings/view_settings.hpp"
 
 #include <gtest/gtest.h>
@@ -8,27 +7,39 @@
 namespace git_client {
 namespace {
 
+// The window's registry as the launch sets it up.
+orvo_ui::ActionRegistry launched_registry() {
+    orvo_ui::WindowSetup setup;
+    launch_description().set_up_window(setup);
+    return std::move(setup.actions);
+}
+
 // The layout switch must stick: the action it raises reaches the document, so the next update,
 // which follows the document, keeps the new layout instead of reading the old one back.
 TEST(SettingActions, ARaisedLayoutChangeSurvivesTheNextUpdate) {
+    const orvo_ui::ActionRegistry registry = launched_registry();
+    ASSERT_TRUE(registry.knows("git_client.action"));
     orvo_ui::PersistedDocument document;
     GitClientApp app(RepoSnapshot{}, DiffTable{});
     app.update(document);
     ASSERT_EQ(app.settings().diff_layout, DiffLayout::Unified);
 
     app.toggle_diff_layout();
-    const auto raised = app.take_outgoing_action();
-    ASSERT_TRUE(raised);
-    apply_outgoing_setting(*raised, document);
+    orvo_ui::deliver_outgoing_actions(app, registry, document);
     app.update(document);
     EXPECT_EQ(app.settings().diff_layout, DiffLayout::Split);
     EXPECT_EQ(peek_settings(document).diff_layout, DiffLayout::Split);
 }
 
-TEST(SettingActions, AnUndecodablePayloadLeavesTheDocumentAlone) {
+// A failed dispatch names the action by its label and provider and changes nothing.
+TEST(SettingActions, AnUndecodablePayloadIsReportedByItsLabelAndLeavesTheDocumentAlone) {
+    const orvo_ui::ActionRegistry registry = launched_registry();
     orvo_ui::PersistedDocument document;
     write_settings(document, ViewSettings{});
-    apply_outgoing_setting({"git_client.action", "{\"SetWrapLines\":\"yes\"}"}, document);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(registry.deliver({"git_client.action", R"({"SetWrapLines":"yes"})"}, document));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(log.starts_with("action dispatch failed: Set wrap lines (Git): ")) << log;
     EXPECT_EQ(peek_settings(document), ViewSettings{});
 }
 
