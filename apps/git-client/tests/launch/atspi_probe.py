@@ -56,7 +56,7 @@ class Probe:
     def on_event(self, event):
         try:
             source = event.source.get_description() if event.source else ""
-        except GLib.Error:  # the source may be gone by the time we ask
+        except Exception:  # the source may be gone by the time we ask
             source = ""
         self.events.append((event.type, source, event.detail1))
         self.loop.quit()
@@ -65,9 +65,12 @@ class Probe:
         """Answers ready() once it is true, checking again after each event the bus delivers;
         fails with `what` at the deadline."""
         while True:
+            # Calls to the application deliver the events that arrived meanwhile; one that came
+            # while ready() looked may have changed its answer, so it is asked again at once.
+            heard_before = len(self.events)
             try:
                 found = ready()
-            except GLib.Error as error:  # a node may vanish between frames while we look
+            except Exception as error:  # a node may vanish between frames while we look
                 found, last_error = None, error
             else:
                 last_error = None
@@ -77,6 +80,8 @@ class Probe:
             if remaining <= 0:
                 detail = f" (last error: {last_error})" if last_error else ""
                 raise ProbeFailure(f"timed out waiting for {what}{detail}")
+            if len(self.events) != heard_before:
+                continue
             expired = []
 
             def expire():
