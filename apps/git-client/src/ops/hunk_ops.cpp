@@ -4,7 +4,6 @@
 #include "ops/head_commit.hpp"
 #include "ops/hunk_patch.hpp"
 #include "ops/index_steps.hpp"
-#include "ops/open_repository.hpp"
 #include "ops/workdir_file.hpp"
 #include "repo/diff_parser.hpp"
 #include "repo/diff_producer.hpp"
@@ -177,7 +176,7 @@ Status stage_whole_file(git_index* index, const std::string& path) {
 }
 
 Status move_hunk(const std::string& repo_path, const HunkTarget& target, HunkMove move) {
-    const auto repo = open_repository(repo_path);
+    const auto repo = open_for_index_write(repo_path);
     if (!repo)
         return std::unexpected(repo.error());
     const auto index = repository_index(repo->get());

@@ -18,6 +18,7 @@ using testing::local::failure_text;
 using testing::local::index_and_status;
 using testing::local::path_of;
 using testing::local::porcelain;
+using testing::local::repository_state;
 
 // Thirty numbered lines with up to three changes far enough apart to make three hunks with 3
 // context lines: two lines inserted after line 2, line 15 replaced, line 28 deleted.
@@ -329,6 +330,36 @@ TEST_F(HunkOps, TheFirstAndALastLineWithoutLineFeedMoveExactly) {
     ASSERT_TRUE(discard(repo, "edge.txt", 0));
     EXPECT_EQ(repo.read("edge.txt"), "a\nb\nc\nd\ne\nf\ng\nh\ni\nJ");
     EXPECT_EQ(repo.git({"status", "--porcelain", "--", "edge.txt"}), "M  edge.txt\n");
+}
+
+// Another process holds the index: nothing is written, and the error names the lock.
+TEST_F(HunkOps, AHeldIndexLockRefusesEveryHunkMove) {
+    repo.git({"add", "file.txt"});
+    repo.write("file.txt", numbered(unchanged));
+    const HunkTarget staged = shown_target(repo, "file.txt", 0, true);
+    const HunkTarget unstaged = shown_target(repo, "file.txt", 0, false);
+    repo.write(".git/index.lock", "");
+    const std::string before = repository_state(repo);
+    for (const Status& result :
+         {apply_hunk(path_of(repo), unstaged, false), apply_hunk(path_of(repo), staged, true),
+          discard_hunk(path_of(repo), unstaged)}) {
+        ASSERT_FALSE(result);
+        EXPECT_NE(result.error().text().find("index.lock"), std::string::npos)
+            << result.error().full_text();
+    }
+    EXPECT_EQ(repository_state(repo), before);
+}
+
+// A path is a name, not a pattern: "f*.txt" moves its own hunk and never file.txt's.
+TEST_F(HunkOps, APathWithGlobCharactersIsTakenLiterally) {
+    repo.commit_file("f*.txt", numbered(unchanged), "glob");
+    repo.write("f*.txt", numbered(only(1)));
+    ASSERT_TRUE(stage(repo, "f*.txt", 0));
+    EXPECT_EQ(repo.git({"diff", "--cached", "--name-only"}), "f*.txt\n");
+    repo.write("f*.txt", numbered(all_changed));
+    ASSERT_TRUE(discard(repo, "f*.txt", 0));
+    EXPECT_EQ(repo.read("f*.txt"), numbered({false, true, true}));
+    EXPECT_EQ(repo.read("file.txt"), numbered(all_changed));
 }
 
 TEST(HunkOpsUnborn, UnstagingAHunkComparesWithTheEmptyTree) {
