@@ -25,12 +25,13 @@ struct ReferenceOperation {
     const std::string& path;
 
     Status operator()(const reference_action::CheckOut& action) const {
-        return checkout_branch(path, action.name);
+        return action.remote_tracking ? checkout_remote_tracking(path, action.name)
+                                      : checkout_branch(path, action.name);
     }
     Status operator()(const reference_action::Delete& action) const {
         return delete_branch(path, action.name,
-                             action.confirmed ? BranchDeletion::force
-                                              : BranchDeletion::keep_unmerged_work);
+                             action.confirmed ? BranchDeletion::Force
+                                              : BranchDeletion::KeepUnmergedWork);
     }
     Status operator()(const reference_action::ApplyStash& action) const {
         return apply_stash(path, action.index);

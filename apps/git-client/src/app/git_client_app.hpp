@@ -90,6 +90,8 @@ using PendingConfirmation =
 namespace reference_action {
 struct CheckOut {
     std::string name;
+    // A remote-tracking branch, which a local branch may share its name with ("origin/main").
+    bool remote_tracking = false;
     bool operator==(const CheckOut&) const = default;
 };
 struct Delete {

@@ -81,7 +81,7 @@ Status refuse_deletion(git_repository* repo, git_reference* branch, const std::s
         return free;
     if (auto free = refuse_if_packed_references_locked(repo); !free)
         return free;
-    if (mode == BranchDeletion::force)
+    if (mode == BranchDeletion::Force)
         return {};
     const auto unreachable = has_unreachable_work(repo, branch);
     if (!unreachable)

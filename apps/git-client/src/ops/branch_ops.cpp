@@ -155,4 +155,20 @@ Status checkout_branch(const std::string& repo_path, const std::string& name) {
     return switch_to(repo->get(), branch->get(), target->get(), name);
 }
 
+Status checkout_remote_tracking(const std::string& repo_path, const std::string& name) {
+    const auto repo = open_repository(repo_path);
+    if (!repo)
+        return std::unexpected(repo.error());
+    git_reference* raw_reference = nullptr;
+    const std::string ref_name = "refs/remotes/" + name;
+    if (const int code = git_reference_lookup(&raw_reference, repo->get(), ref_name.c_str());
+        code < 0)
+        return std::unexpected(libgit2_error(code, "no such remote-tracking branch " + name));
+    const ReferencePtr reference(raw_reference);
+    const auto target = peel_to_commit(reference.get());
+    if (!target)
+        return std::unexpected(target.error());
+    return switch_to(repo->get(), nullptr, target->get(), name);
+}
+
 } // namespace git_client

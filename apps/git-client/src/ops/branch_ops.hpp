@@ -19,17 +19,22 @@ namespace git_client {
 // refused.
 [[nodiscard]] Status checkout_branch(const std::string& repo_path, const std::string& name);
 
+// Detaches HEAD at remote-tracking branch `name` ("origin/main"), even when a local branch has
+// the same name: the window's row says which of the two the user pressed.
+[[nodiscard]] Status checkout_remote_tracking(const std::string& repo_path,
+                                              const std::string& name);
+
 // Whether a branch whose commits nothing else reaches may be deleted (its reflog goes with it, so
 // they could not be found again).
 enum class BranchDeletion {
-    keep_unmerged_work, // refused: "branch {name} is not fully merged"
-    force,              // deleted anyway, once the user has confirmed it
+    KeepUnmergedWork, // refused: "branch {name} is not fully merged"
+    Force,            // deleted anyway, once the user has confirmed it
 };
 
 // Deletes local branch `name`. A branch checked out here or in another worktree is refused, and so,
 // unless forced, is a branch whose tip no other local branch, tag, remote-tracking branch or
 // detached HEAD reaches.
 [[nodiscard]] Status delete_branch(const std::string& repo_path, const std::string& name,
-                                   BranchDeletion mode = BranchDeletion::keep_unmerged_work);
+                                   BranchDeletion mode = BranchDeletion::KeepUnmergedWork);
 
 } // namespace git_client

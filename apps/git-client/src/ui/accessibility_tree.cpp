@@ -169,37 +169,15 @@ void add_history_screen(const GitClientApp& app, NodeList& nodes) {
     }
 }
 
-// The hits of the branch rows follow the branch list, and every branch but the current one
-// draws a checkout, so walking both together tells a local branch from a remote-tracking one of
-// the same name.
-class BranchKinds {
-  public:
-    explicit BranchKinds(const std::vector<BranchEntry>& branches) : branches_(branches) {}
-
-    // Whether the next checkout hit for `name` belongs to a remote-tracking branch.
-    bool next_is_remote(std::string_view name) {
-        while (next_ < branches_.size() &&
-               (branches_[next_].is_head || branches_[next_].name != name))
-            ++next_;
-        if (next_ == branches_.size())
-            return false;
-        return branches_[next_++].is_remote;
-    }
-
-  private:
-    const std::vector<BranchEntry>& branches_;
-    size_t next_ = 0;
-};
-
 // A remote-tracking branch may share its name with a local branch ("origin/main"). Its ids
 // carry "remote:" after the kind's colon, which no branch name can start with: git refuses
 // a ':' in a reference name.
-std::string checkout_id(const RefsHit& hit, bool remote) {
-    return remote ? fmt::format("git.branch.checkout:remote:{}", hit.branch)
-                  : fmt::format("git.branch.checkout:{}", hit.branch);
+std::string checkout_id(const RefsHit& hit) {
+    return hit.remote ? fmt::format("git.branch.checkout:remote:{}", hit.branch)
+                      : fmt::format("git.branch.checkout:{}", hit.branch);
 }
 
-void add_refs_hit(const RefsHit& hit, BranchKinds& kinds, NodeList& nodes) {
+void add_refs_hit(const RefsHit& hit, NodeList& nodes) {
     switch (hit.kind) {
     case RefsHitKind::RemoteButton: {
         static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> remote = {{
@@ -213,8 +191,8 @@ void add_refs_hit(const RefsHit& hit, BranchKinds& kinds, NodeList& nodes) {
         return;
     }
     case RefsHitKind::Checkout:
-        nodes.add(checkout_id(hit, kinds.next_is_remote(hit.branch)),
-                  fmt::format("Check out {}", hit.branch), AccessRole::Button, hit.rect);
+        nodes.add(checkout_id(hit), fmt::format("Check out {}", hit.branch), AccessRole::Button,
+                  hit.rect);
         return;
     case RefsHitKind::Delete:
         nodes.add(fmt::format("git.branch.delete:{}", hit.branch),
@@ -229,9 +207,8 @@ void add_refs_hit(const RefsHit& hit, BranchKinds& kinds, NodeList& nodes) {
 
 void add_refs_screen(const GitClientApp& app, NodeList& nodes) {
     const RefsMemory& memory = app.frame().refs;
-    BranchKinds kinds(app.snapshot().branches);
     for (const RefsHit& hit : memory.hits)
-        add_refs_hit(hit, kinds, nodes);
+        add_refs_hit(hit, nodes);
     nodes.add_input(app.branch_input(), "git.new-branch-name", "New branch name");
     nodes.add("git.create-branch", "Create branch", AccessRole::Button, memory.branch_button);
 }

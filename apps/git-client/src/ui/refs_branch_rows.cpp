@@ -74,9 +74,13 @@ void paint_branch_rows(const PaintContext& paint, const orvo_ui::Rect& card,
             branch_row_layout(card, *top, deletable, !branch.is_head, delete_width);
         paint_branch_row(paint, layout, *top, branch, delete_text);
         if (!layout.checkout_hit.empty())
-            hits.push_back({RefsHitKind::Checkout, branch.name, 0, layout.checkout_hit});
+            hits.push_back({.kind = RefsHitKind::Checkout,
+                            .branch = branch.name,
+                            .rect = layout.checkout_hit,
+                            .remote = branch.is_remote});
         if (!layout.delete_hit.empty())
-            hits.push_back({RefsHitKind::Delete, branch.name, 0, layout.delete_hit});
+            hits.push_back(
+                {.kind = RefsHitKind::Delete, .branch = branch.name, .rect = layout.delete_hit});
     }
 }
 

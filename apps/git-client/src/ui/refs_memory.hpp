@@ -19,6 +19,7 @@ struct RefsHit {
     std::string branch;  // checkout and delete
     uint64_t number = 0; // remote button: 0 fetch, 1 pull, 2 push; apply: the stash index
     orvo_ui::Rect rect;
+    bool remote = false; // checkout of a remote-tracking branch
 
     bool operator==(const RefsHit&) const = default;
 };

@@ -14,7 +14,7 @@ void run(GitClientApp& app, const RefsHit& hit) {
         app.press_remote_button(static_cast<RemoteKind>(hit.number));
         return;
     case RefsHitKind::Checkout:
-        app.reference_action(reference_action::CheckOut{hit.branch});
+        app.reference_action(reference_action::CheckOut{hit.branch, hit.remote});
         return;
     case RefsHitKind::Delete:
         // Deleting can lose commits nothing else keeps: the first press asks.

@@ -157,7 +157,7 @@ TEST_F(BranchOps, ABranchWithWorkNothingElseReachesIsDeletedOnlyWhenForced) {
     EXPECT_EQ(repo.git({"for-each-ref"}), refs_before);
     EXPECT_EQ(repo.git({"reflog", "show", "lonely"}), reflog_before);
 
-    ASSERT_TRUE(delete_branch(path(), "lonely", BranchDeletion::force));
+    ASSERT_TRUE(delete_branch(path(), "lonely", BranchDeletion::Force));
     EXPECT_NE(repo.try_git({"rev-parse", "-q", "--verify", "refs/heads/lonely"}).status, 0);
 }
 

@@ -121,7 +121,7 @@ TEST(RefusedWrites, ABranchCheckedOutInAnotherWorktreeIsLeftAlone) {
             "branch " + c.branch + " is already checked out at " + c.holder.path().string();
 
         EXPECT_EQ(failure_text(checkout_branch(path_of(c.from), c.branch)), refusal);
-        EXPECT_EQ(failure_text(delete_branch(path_of(c.from), c.branch, BranchDeletion::force)),
+        EXPECT_EQ(failure_text(delete_branch(path_of(c.from), c.branch, BranchDeletion::Force)),
                   refusal);
         EXPECT_EQ(repository_state(c.from), before);
         EXPECT_EQ(repository_state(c.holder), holder_before);

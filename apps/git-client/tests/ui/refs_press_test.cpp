@@ -40,6 +40,25 @@ TEST_F(RefsPressTest, PressingAnotherBranchChecksItOut) {
     EXPECT_EQ(app->status_message(), std::nullopt);
 }
 
+// A local branch may be named like a remote-tracking one: each row checks out its own.
+TEST_F(RefsPressTest, TheRemoteTrackingRowChecksOutTheRemoteTrackingBranch) {
+    const std::string remote_commit = repo.git({"rev-parse", "HEAD"});
+    repo.git({"update-ref", "refs/remotes/origin/main", "HEAD"});
+    repo.commit_file("b.txt", "two\n", "second");
+    repo.git({"branch", "origin/main"});
+    const auto app = open_app(repo);
+    ASSERT_TRUE(app);
+    draw(*app);
+    const auto& hits = app->frame().refs.hits;
+    const auto remote = std::ranges::find_if(hits, [](const RefsHit& hit) {
+        return hit.kind == RefsHitKind::Checkout && hit.branch == "origin/main" && hit.remote;
+    });
+    ASSERT_NE(remote, hits.end());
+    EXPECT_TRUE(refs_click(*app, remote->rect.centre()));
+    EXPECT_EQ(repo.git({"rev-parse", "HEAD"}), remote_commit);
+    EXPECT_EQ(current_branch(repo), "HEAD") << "detached, not on the local origin/main";
+}
+
 // A branch whose commits nothing else keeps is lost by a delete: the cross asks first, the
 // question belongs to that branch alone, and any other press drops it.
 TEST_F(RefsPressTest, TheCrossAsksFirstAndDeletesOnlyTheBranchItAskedFor) {
