@@ -1,6 +1,7 @@
 // Rows of the Tags, Stashes and Remotes cards.
 #include "orvo_ui/scene.hpp"
 #include "orvo_ui/theme.hpp"
+#include "repo/url_without_password.hpp"
 #include "ui/label_pill.hpp"
 #include "ui/refs_layout.hpp"
 #include "ui/refs_rows.hpp"
@@ -124,8 +125,11 @@ void paint_remote_rows(const PaintContext& paint, const orvo_ui::Rect& card,
             paint.scene,
             paint.text.elide_to_width_style(remote.name, remote_name_style, card.w - url_cut),
             {card.x + row_left, *top}, remote_name_style, paint.theme.text);
+        // The window is shown and screenshot as freely as a snapshot: a password stays out.
         paint.text.draw_text_styled(
-            paint.scene, paint.text.elide_to_width_style(remote.url, url_style, card.w - url_cut),
+            paint.scene,
+            paint.text.elide_to_width_style(url_without_password(remote.url), url_style,
+                                            card.w - url_cut),
             {card.x + row_left, *top + url_offset}, url_style, paint.theme.secondary_text);
     }
 }

@@ -84,6 +84,15 @@ TEST_F(RefsScreenTest, EmptyCardsShowTheirHeaderAndStashesANote) {
     EXPECT_EQ(count(texts, "0"), 2u) << "the counts of Tags and Stashes";
 }
 
+TEST_F(RefsScreenTest, ARemoteIsShownWithoutThePasswordWrittenIntoItsUrl) {
+    demo.snapshot.remotes.at(0).url = "https://al:s3cret@example.test/x.git";
+    GitClientApp app(demo.snapshot, demo.diffs);
+    const auto texts = draw(app).texts();
+    EXPECT_EQ(count(texts, "https://al@example.test/x.git"), 1u);
+    for (const std::string& text : texts)
+        EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
+}
+
 TEST_F(RefsScreenTest, TheHoveredRemoteButtonIsDrawnHovered) {
     GitClientApp app(demo.snapshot, demo.diffs);
     (void)draw(app);
