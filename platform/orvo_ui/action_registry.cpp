@@ -8,13 +8,22 @@ namespace orvo_ui {
 namespace {
 
 // The view change the action asked for is lost; the application reads the old value back.
-void report_failure(const orvo_actions::ActionContext& context,
-                    const orvo_actions::ActionError& error) {
-    std::fprintf(stderr, "action dispatch failed: %s (%s): %s\n", context.label.c_str(),
-                 context.provider.display_name.c_str(), error.message.c_str());
+void log_failure(const DispatchEvent& event) {
+    if (event.stage != DispatchEvent::Stage::After || event.failure == nullptr)
+        return;
+    std::fprintf(stderr, "action dispatch failed: %s (%s): %s\n", event.context.label.c_str(),
+                 event.context.provider.display_name.c_str(), event.failure->message.c_str());
 }
 
 } // namespace
+
+ActionRegistry::ActionRegistry() {
+    listen(log_failure);
+}
+
+void ActionRegistry::listen(Listener listener) {
+    listeners_.push_back(std::move(listener));
+}
 
 void ActionRegistry::register_kind(std::string kind, Context context, Handler handler) {
     for (Entry& entry : entries_)
@@ -36,14 +45,19 @@ bool ActionRegistry::deliver(const TypedAction& action, PersistedDocument& docum
         return false;
     ViewActionDispatch dispatch;
     dispatch.context = entry->context(action.payload);
+    const auto tell = [&](DispatchEvent::Stage stage, const orvo_actions::ActionError* failure) {
+        for (const Listener& listener : listeners_)
+            listener({stage, dispatch.context, failure});
+    };
+    tell(DispatchEvent::Stage::Before, nullptr);
     auto decoded = decoders_.decode({action.kind, action.payload});
     if (!decoded) {
-        report_failure(dispatch.context, decoded.error());
+        tell(DispatchEvent::Stage::After, &decoded.error());
         return true;
     }
     dispatch.action = std::move(*decoded);
-    if (const auto handled = entry->handler(dispatch, document); !handled)
-        report_failure(dispatch.context, handled.error());
+    const auto handled = entry->handler(dispatch, document);
+    tell(DispatchEvent::Stage::After, handled ? nullptr : &handled.error());
     return true;
 }
 

@@ -23,8 +23,22 @@ struct ViewActionDispatch {
     orvo_actions::ActionContext context;
 };
 
+// What those who follow dispatches hear: a notice before the handler runs, and a report after it
+// with the failure, if any (a payload that did not decode, or a handler that failed).
+struct DispatchEvent {
+    enum class Stage { Before, After };
+    Stage stage = Stage::Before;
+    const orvo_actions::ActionContext& context;
+    const orvo_actions::ActionError* failure = nullptr;
+};
+
 class ActionRegistry {
   public:
+    using Listener = std::function<void(const DispatchEvent&)>;
+
+    // The failure log ("action dispatch failed") is the first listener of every registry.
+    ActionRegistry();
+
     // The label and provider of an action, made from its payload.
     using Context = std::function<orvo_actions::ActionContext(std::string_view payload)>;
     // A handler applies an action to the persisted document, the source of truth that the
@@ -39,9 +53,12 @@ class ActionRegistry {
     void register_kind(std::string kind, Context context, Handler handler);
     [[nodiscard]] bool knows(std::string_view kind) const;
 
-    // Decodes the action and hands it to the handler of its kind with its context; a payload
-    // that does not decode, or a handler that fails, is reported on standard error as "action
-    // dispatch failed" with the action's label. Answers false for a kind never registered.
+    // Listeners hear every dispatch, in the order they were added.
+    void listen(Listener listener);
+
+    // Tells the listeners, decodes the action and hands it to the handler of its kind with its
+    // context, then reports the outcome to the listeners. Answers false for a kind never
+    // registered, which no listener hears of.
     bool deliver(const TypedAction& action, PersistedDocument& document) const;
 
   private:
@@ -54,6 +71,7 @@ class ActionRegistry {
 
     orvo_actions::ViewActionRegistry decoders_;
     std::vector<Entry> entries_;
+    std::vector<Listener> listeners_;
 };
 
 // What the application's set-up callback configures before the window opens.

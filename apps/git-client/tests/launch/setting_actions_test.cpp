@@ -43,5 +43,26 @@ TEST(SettingActions, AnUndecodablePayloadIsReportedByItsLabelAndLeavesTheDocumen
     EXPECT_EQ(peek_settings(document), ViewSettings{});
 }
 
+// Those who follow dispatches hear each one twice, before and after, by its label, and the report
+// carries the failure.
+TEST(SettingActions, ListenersHearANoticeBeforeAndAReportAfterEachDispatch) {
+    orvo_ui::ActionRegistry registry = launched_registry();
+    std::vector<std::string> heard;
+    registry.listen([&](const orvo_ui::DispatchEvent& event) {
+        const bool before = event.stage == orvo_ui::DispatchEvent::Stage::Before;
+        heard.push_back((before ? "before " : "after ") + event.context.label +
+                        (event.failure ? " failed" : ""));
+    });
+    orvo_ui::PersistedDocument document;
+    ::testing::internal::CaptureStderr();
+    registry.deliver({"git_client.action", R"({"SetWrapLines":{"on":true}})"}, document);
+    registry.deliver({"git_client.action", R"({"SetWrapLines":"yes"})"}, document);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"before Set wrap lines", "after Set wrap lines",
+                                        "before Set wrap lines", "after Set wrap lines failed"}));
+    EXPECT_TRUE(peek_settings(document).wrap_lines) << "the first one was applied";
+}
+
 } // namespace
 } // namespace git_client
