@@ -209,42 +209,65 @@ Failure Transfer::failure() const {
     return failure;
 }
 
-std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count, void* self) {
-    auto& transfer = *static_cast<Transfer*>(self);
-    const std::string_view line(data, size * count);
-    if (line.starts_with("HTTP/")) {
-        // A new status line: the headers of an interim response (100 Continue) are forgotten.
-        transfer.headers_.clear();
-    } else if (trim_space(line).empty()) {
-        long status = 0;
-        curl_easy_getinfo(transfer.easy_.get(), CURLINFO_RESPONSE_CODE, &status);
-        if (status >= 200)
-            transfer.headers_complete_ = true;
-    } else if ((line.front() == ' ' || line.front() == '\t') && !transfer.headers_.empty()) {
-        // A folded header line continues the value after one space.
-        std::string& value = transfer.headers_.back().value;
-        value += ' ';
-        value += trim_space(line);
-    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-        transfer.headers_.push_back({std::string(trim_space(line.substr(0, colon))),
-                                     std::string(trim_space(line.substr(colon + 1)))});
+namespace {
+
+// An exception must not unwind through curl, which is C: a callback that throws (an allocation
+// that fails) answers 0 instead, and curl ends the transfer with a write error.
+template <typename Callback> std::size_t without_exceptions(Callback&& callback) noexcept {
+    try {
+        return callback();
+    } catch (...) {
+        return 0;
     }
-    return size * count;
+}
+
+} // namespace
+
+std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count, void* self) {
+    return without_exceptions([&] {
+        return static_cast<Transfer*>(self)->take_header(std::string_view(data, size * count));
+    });
 }
 
 std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, void* self) {
-    auto& transfer = *static_cast<Transfer*>(self);
-    transfer.headers_complete_ = true;
-    if (transfer.buffered() >= body_buffer_limit) {
-        transfer.paused_ = true;
+    return without_exceptions([&] {
+        return static_cast<Transfer*>(self)->take_body(std::string_view(data, size * count));
+    });
+}
+
+std::size_t Transfer::take_header(std::string_view line) {
+    if (line.starts_with("HTTP/")) {
+        // A new status line: the headers of an interim response (100 Continue) are forgotten.
+        headers_.clear();
+    } else if (trim_space(line).empty()) {
+        long status = 0;
+        curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 200)
+            headers_complete_ = true;
+    } else if ((line.front() == ' ' || line.front() == '\t') && !headers_.empty()) {
+        // A folded header line continues the value after one space.
+        std::string& value = headers_.back().value;
+        value += ' ';
+        value += trim_space(line);
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+        headers_.push_back({std::string(trim_space(line.substr(0, colon))),
+                            std::string(trim_space(line.substr(colon + 1)))});
+    }
+    return line.size();
+}
+
+std::size_t Transfer::take_body(std::string_view data) {
+    headers_complete_ = true;
+    if (buffered() >= body_buffer_limit) {
+        paused_ = true;
         return CURL_WRITEFUNC_PAUSE;
     }
-    if (transfer.body_offset_ > 0) {
-        transfer.body_.erase(0, transfer.body_offset_);
-        transfer.body_offset_ = 0;
+    if (body_offset_ > 0) {
+        body_.erase(0, body_offset_);
+        body_offset_ = 0;
     }
-    transfer.body_.append(data, size * count);
-    return size * count;
+    body_.append(data);
+    return data.size();
 }
 
 } // namespace orvo_net::http

@@ -62,6 +62,8 @@ class Transfer {
 
     static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
+    std::size_t take_header(std::string_view line);
+    std::size_t take_body(std::string_view data);
 
     std::shared_ptr<Pool> pool_;
     Request request_; // curl reads the URL, credentials and body from here
