@@ -12,6 +12,9 @@ void take_answer(std::string_view answer, std::optional<std::string>& username,
         // without a line feed stays part of the value.
         if (end != std::string_view::npos && line.ends_with('\r'))
             line.remove_suffix(1);
+        // An empty line ends the answer, as git stops reading there.
+        if (line.empty())
+            return;
         if (line.starts_with("username=") && !username)
             username = std::string(line.substr(9));
         else if (line.starts_with("password=") && !password)

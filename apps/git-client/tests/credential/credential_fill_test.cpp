@@ -130,6 +130,18 @@ TEST_F(FillTest, AnswerLinesEndingInCarriageReturnLineFeedLoseBoth) {
     EXPECT_EQ(filled->password, "secret");
 }
 
+// What follows an empty line is not part of the answer: git stops reading there.
+TEST_F(FillTest, AnEmptyLineEndsTheAnswer) {
+    const std::string first = recording_helper("first", "username=ann\\n\\npassword=later\\n");
+    const std::string second = recording_helper("second", "password=secret\\n");
+
+    const auto filled = fill_credentials(scope({first, second}), std::nullopt, soon());
+
+    ASSERT_TRUE(filled) << filled.error().text();
+    EXPECT_EQ(filled->username, "ann");
+    EXPECT_EQ(filled->password, "secret");
+}
+
 TEST_F(FillTest, ShellScriptHelpersRunThroughSh) {
     const auto filled = fill_credentials(
         scope({"!f() { echo username=ann; echo password=\"$1\"; }; f"}), std::nullopt, soon());
