@@ -19,7 +19,7 @@ ActionHostAdapter::perform(const orvo_actions::LifecycleHandle& handle,
     auto action = decode_action(request.action);
     if (!action)
         return orvo_actions::Failed{action.error().text()};
-    app_.raise_setting_action(std::move(*action));
+    app_.raise_setting_action(*action);
     return orvo_actions::Completed{};
 }
 

@@ -231,8 +231,8 @@ void GitClientApp::toggle_syntax_highlight() {
     raise_setting_action(SetSyntaxHighlight{settings_.syntax_highlight});
 }
 
-void GitClientApp::raise_setting_action(GitClientAction action) {
-    outgoing_actions_.push_back(std::move(action));
+void GitClientApp::raise_setting_action(const GitClientAction& action) {
+    outgoing_actions_.push_back(action);
 }
 
 // --- refresh ---

@@ -247,7 +247,7 @@ class GitClientApp final : public orvo_ui::Application {
     void toggle_syntax_highlight();
     // Records a setting action for the action host, after those not yet taken: each one changes
     // its own setting, so none may be lost.
-    void raise_setting_action(GitClientAction action);
+    void raise_setting_action(const GitClientAction& action);
 
     // --- refresh ---
 
