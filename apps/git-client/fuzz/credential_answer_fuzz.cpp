@@ -1,6 +1,6 @@
 // A credential helper's answer, any bytes: the user name and password are the rests of the
-// first lines that carry them, without the line end (a line feed, or a carriage return and a
-// line feed), and what was known before is never replaced.
+// first lines before an empty line that carry them, without the line end (a line feed, or a
+// carriage return and a line feed), and what was known before is never replaced.
 #include "credential/helper_answer.hpp"
 #include "fuzz_support.hpp"
 
@@ -15,6 +15,8 @@ std::optional<std::string> first_value(const std::vector<std::string_view>& line
         std::string_view line = lines[i];
         if (i + 1 < lines.size() && line.ends_with('\r'))
             line.remove_suffix(1);
+        if (line.empty())
+            return std::nullopt;
         if (line.starts_with(key))
             return std::string(line.substr(key.size()));
     }
