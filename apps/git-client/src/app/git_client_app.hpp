@@ -246,7 +246,8 @@ class GitClientApp final : public orvo_ui::Application {
     // The syntax toggle: flips highlighting and raises SetSyntaxHighlight.
     void toggle_syntax_highlight();
     // Records a setting action for the action host, after those not yet taken: each one changes
-    // its own setting, so none may be lost.
+    // its own setting, so none may be lost. Taken by reference: GCC 12 at -O3 reads the by-value
+    // variant's move, inlined here, as a use of uninitialised memory and fails the Release build.
     void raise_setting_action(const GitClientAction& action);
 
     // --- refresh ---
