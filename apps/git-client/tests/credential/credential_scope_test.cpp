@@ -146,7 +146,8 @@ std::string request_git_sends(const std::string& url) {
     const auto dir = testing::make_temp_dir("judge");
     const auto script = dir / "helper.sh";
     const auto noted = dir / "request";
-    std::ofstream(script) << "#!/bin/sh\ncat > '" << noted.string() << "'\necho username=u\necho password=x\n";
+    std::ofstream(script) << "#!/bin/sh\ncat > '" << noted.string()
+                          << "'\necho username=u\necho password=x\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     const auto filled =
         testing::run_command(dir,

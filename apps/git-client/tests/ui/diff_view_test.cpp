@@ -1,5 +1,5 @@
-#include "changes_fixture.hpp"
 #include "actions/operation.hpp"
+#include "changes_fixture.hpp"
 #include "ui/diff_rows.hpp"
 
 #include <string>
