@@ -6,8 +6,8 @@
 #include "orvo_ui/text_renderer.hpp"
 #include "orvo_ui/theme.hpp"
 #include "repo/diff_parser.hpp"
-#include "ui/frame_memory.hpp"
-#include "ui/panes.hpp"
+#include "ui/frame/frame_memory.hpp"
+#include "ui/frame/panes.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

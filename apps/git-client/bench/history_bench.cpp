@@ -5,7 +5,7 @@
 #include "orvo_ui/scene.hpp"
 #include "orvo_ui/text_renderer.hpp"
 #include "orvo_ui/theme.hpp"
-#include "ui/history_list.hpp"
+#include "ui/history/history_list.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>

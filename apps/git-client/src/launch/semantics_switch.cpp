@@ -2,7 +2,7 @@
 
 #include "launch/app_factory.hpp"
 #include "launch/launch_description.hpp"
-#include "ui/semantics_dump.hpp"
+#include "ui/accessibility/semantics_dump.hpp"
 
 #include <algorithm>
 #include <cstdio>

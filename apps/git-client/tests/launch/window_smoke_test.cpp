@@ -5,7 +5,7 @@
 #include "orvo_ui/theme.hpp"
 #include "support/sandbox.hpp"
 #include "support/test_repo.hpp"
-#include "ui/frame_parts.hpp"
+#include "ui/frame/frame_parts.hpp"
 #include "x_session.hpp"
 
 #include <array>

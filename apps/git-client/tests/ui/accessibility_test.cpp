@@ -2,8 +2,8 @@
 // data, on built histories and on real repositories.
 #include "app/app_fixture.hpp"
 #include "frame_fixture.hpp"
-#include "ui/accessibility_tree.hpp"
-#include "ui/semantics_dump.hpp"
+#include "ui/accessibility/accessibility_tree.hpp"
+#include "ui/accessibility/semantics_dump.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>

@@ -1,6 +1,6 @@
 #include "changes_fixture.hpp"
-#include "ui/commit_box.hpp"
-#include "ui/commit_box_siphash.hpp"
+#include "ui/changes/commit_box.hpp"
+#include "ui/changes/commit_box_siphash.hpp"
 
 #include <cstdint>
 #include <string>

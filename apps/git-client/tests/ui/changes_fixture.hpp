@@ -11,8 +11,8 @@
 #include "repo/demonstration.hpp"
 #include "repo/diff_parser.hpp"
 #include "settings/view_settings.hpp"
-#include "ui/frame_memory.hpp"
-#include "ui/panes.hpp"
+#include "ui/frame/frame_memory.hpp"
+#include "ui/frame/panes.hpp"
 
 #include <algorithm>
 #include <cstdlib>

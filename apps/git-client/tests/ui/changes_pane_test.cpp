@@ -1,5 +1,5 @@
 #include "changes_fixture.hpp"
-#include "ui/changes_layout.hpp"
+#include "ui/changes/changes_layout.hpp"
 
 namespace git_client::testing {
 namespace {

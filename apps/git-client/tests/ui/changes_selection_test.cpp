@@ -1,5 +1,5 @@
 #include "changes_fixture.hpp"
-#include "ui/changes_selection.hpp"
+#include "ui/changes/changes_selection.hpp"
 
 #include <array>
 #include <optional>

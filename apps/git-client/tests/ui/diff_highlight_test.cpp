@@ -1,5 +1,5 @@
 #include "changes_fixture.hpp"
-#include "ui/syntax_cache.hpp"
+#include "ui/diff/syntax_cache.hpp"
 
 #include <cmath>
 #include <string>

@@ -1,6 +1,6 @@
 #include "changes_fixture.hpp"
-#include "ui/diff_layout.hpp"
-#include "ui/diff_rows.hpp"
+#include "ui/diff/diff_layout.hpp"
+#include "ui/diff/diff_rows.hpp"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "actions/operation.hpp"
 #include "changes_fixture.hpp"
-#include "ui/diff_rows.hpp"
+#include "ui/diff/diff_rows.hpp"
 
 #include <string>
 #include <variant>

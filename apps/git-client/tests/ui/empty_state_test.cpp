@@ -1,7 +1,7 @@
 #include "frame_fixture.hpp"
 #include "support/sandbox.hpp"
 #include "support/test_repo.hpp"
-#include "ui/frame_layout.hpp"
+#include "ui/frame/frame_layout.hpp"
 
 #include <algorithm>
 

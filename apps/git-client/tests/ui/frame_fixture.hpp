@@ -5,7 +5,7 @@
 #include "orvo_ui/headless.hpp"
 #include "orvo_ui/input_event.hpp"
 #include "repo/demonstration.hpp"
-#include "ui/frame_memory.hpp"
+#include "ui/frame/frame_memory.hpp"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "frame_fixture.hpp"
-#include "ui/frame_layout.hpp"
-#include "ui/frame_parts.hpp"
+#include "ui/frame/frame_layout.hpp"
+#include "ui/frame/frame_parts.hpp"
 
 #include <chrono>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "frame_fixture.hpp"
-#include "ui/frame_parts.hpp"
+#include "ui/frame/frame_parts.hpp"
 
 namespace git_client::testing {
 namespace {

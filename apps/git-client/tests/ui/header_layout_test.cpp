@@ -1,4 +1,4 @@
-#include "ui/frame_layout.hpp"
+#include "ui/frame/frame_layout.hpp"
 
 #include <gtest/gtest.h>
 

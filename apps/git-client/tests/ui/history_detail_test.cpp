@@ -2,8 +2,8 @@
 #include "orvo_ui/text_renderer.hpp"
 #include "orvo_ui/theme.hpp"
 #include "repo/demonstration.hpp"
-#include "ui/commit_detail.hpp"
-#include "ui/commit_detail_layout.hpp"
+#include "ui/history/commit_detail.hpp"
+#include "ui/history/commit_detail_layout.hpp"
 
 #include <algorithm>
 #include <cstdlib>

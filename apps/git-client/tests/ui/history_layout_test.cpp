@@ -1,4 +1,4 @@
-#include "ui/history_layout.hpp"
+#include "ui/history/history_layout.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -3,10 +3,10 @@
 #include "orvo_ui/text_renderer.hpp"
 #include "orvo_ui/theme.hpp"
 #include "repo/demonstration.hpp"
-#include "ui/history_graph.hpp"
-#include "ui/history_layout.hpp"
-#include "ui/history_list.hpp"
-#include "ui/panes.hpp"
+#include "ui/frame/panes.hpp"
+#include "ui/history/history_graph.hpp"
+#include "ui/history/history_layout.hpp"
+#include "ui/history/history_list.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>

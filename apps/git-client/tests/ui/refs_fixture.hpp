@@ -5,9 +5,9 @@
 #include "orvo_ui/scene.hpp"
 #include "orvo_ui/text_renderer.hpp"
 #include "orvo_ui/theme.hpp"
-#include "ui/frame_memory.hpp"
-#include "ui/panes.hpp"
-#include "ui/refs_memory.hpp"
+#include "ui/frame/frame_memory.hpp"
+#include "ui/frame/panes.hpp"
+#include "ui/references/refs_memory.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>

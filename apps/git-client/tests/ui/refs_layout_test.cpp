@@ -1,4 +1,4 @@
-#include "ui/refs_layout.hpp"
+#include "ui/references/refs_layout.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "orvo_ui/button.hpp"
 #include "repo/demonstration.hpp"
+#include "ui/references/refs_texts.hpp"
 #include "ui/refs_fixture.hpp"
-#include "ui/refs_texts.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,87 @@
+// Accessibility actions by node id: the three text inputs take text actions directly (no focus
+// needed) and are focused by any other action; every other control is activated by a press at
+// the centre of its node, so an activation behaves exactly like the pointer, confirmations
+// included.
+#include "ui/accessibility/accessibility_tree.hpp"
+#include "ui/frame/frame_memory.hpp"
+#include "ui/frame/frame_parts.hpp"
+#include "ui/frame/panes.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace git_client {
+namespace {
+
+struct InputNode {
+    std::string_view node_id;
+    FocusedInput index;
+};
+constexpr std::array<InputNode, 3> input_nodes = {{
+    {"git.commit-message", FocusedInput::CommitMessage},
+    {"git.new-branch-name", FocusedInput::BranchName},
+    {"git.open-path", FocusedInput::RepositoryPath},
+}};
+constexpr std::string_view open_button_id = "git.open-repository";
+constexpr std::string_view commit_id_prefix = "git.commit:";
+
+// The history row of a commit node, when its id names one the last frame drew.
+std::optional<size_t> commit_row(const GitClientApp& app, std::string_view node_id) {
+    if (!node_id.starts_with(commit_id_prefix))
+        return std::nullopt;
+    const std::string_view id = node_id.substr(commit_id_prefix.size());
+    const std::vector<CommitSummary>& history = app.snapshot().history;
+    const auto found = std::ranges::find(history, id, &CommitSummary::id);
+    const auto row = static_cast<size_t>(found - history.begin());
+    if (found == history.end() || row >= app.frame().history.rows.size())
+        return std::nullopt;
+    return row;
+}
+
+// Every commit of the history window has a node, but a press only reaches the rows in view. A
+// row scrolled out of view is selected as a press would select it and scrolled just far enough
+// to come into view, so that the selection is where the user looks.
+void activate_hidden_commit(GitClientApp& app, size_t row) {
+    const ui::HistoryMemory& memory = app.frame().history;
+    const orvo_ui::Rect& list = memory.list;
+    const orvo_ui::Rect& rect = memory.rows[row];
+    double& scroll = app.scroll().history;
+    if (rect.top() < list.top())
+        scroll -= list.top() - rect.top();
+    else if (rect.bottom() > list.bottom())
+        scroll += rect.bottom() - list.bottom();
+    scroll = std::clamp(scroll, 0.0, ui::history_scroll_limit(app, list.h));
+    app.select_commit(row);
+}
+
+} // namespace
+
+bool GitClientApp::perform_action(std::string_view node_id, const orvo_ui::AccessAction& action) {
+    for (const InputNode& node : input_nodes) {
+        if (node.node_id != node_id)
+            continue;
+        if (!ui::text_input(*this, node.index)->perform_action(action))
+            focus_input(node.index);
+        return true;
+    }
+    if (!action.activates())
+        return false;
+    if (node_id == open_button_id && no_repository_) {
+        open_repository_from_input();
+        return true;
+    }
+    if (no_repository_)
+        return false;
+    const std::optional<orvo_ui::Rect> rect = ui::semantic_node_rect(*this, node_id);
+    if (!rect)
+        return false;
+    const std::optional<size_t> commit = commit_row(*this, node_id);
+    if (commit && !frame().history.list.contains(rect->centre()))
+        activate_hidden_commit(*this, *commit);
+    else
+        ui::frame_click(*this, rect->centre());
+    return true;
+}
+
+} // namespace git_client

@@ -1,0 +1,274 @@
+// The semantic tree: one node per control drawn in the last frame, with the texts and selection
+// of the current state. Rectangles come only from the hit lists, so a node always points at
+// something a press can reach.
+#include "ui/accessibility/accessibility_tree.hpp"
+
+#include "orvo_ui/i18n.hpp"
+#include "ui/frame/frame_layout.hpp"
+#include "ui/frame/frame_memory.hpp"
+#include "ui/frame/screen_names.hpp"
+
+#include <array>
+#include <fmt/format.h>
+#include <utility>
+
+namespace git_client::ui {
+namespace {
+
+using orvo_ui::AccessNode;
+using orvo_ui::AccessRole;
+using orvo_ui::Rect;
+
+// Unlike the lower-case wire names, the ids spell the areas as the pane's section titles do.
+std::string_view area_id_name(ChangeArea area) {
+    switch (area) {
+    case ChangeArea::Staged:
+        return "Staged";
+    case ChangeArea::Unstaged:
+        return "Unstaged";
+    case ChangeArea::Untracked:
+        return "Untracked";
+    }
+    return "Unknown";
+}
+
+class NodeList {
+  public:
+    void add(std::string id, std::string label, AccessRole role, const Rect& rect,
+             bool selected = false) {
+        AccessNode node;
+        node.id = std::move(id);
+        node.label = std::move(label);
+        node.role = role;
+        node.rect = rect;
+        node.selected = selected;
+        add(std::move(node));
+    }
+
+    // A text input reports its own role, value and focus; the window names it.
+    void add_input(const orvo_ui::TextInput& input, std::string_view id, std::string_view label) {
+        AccessNode node = input.accessibility();
+        node.id = id;
+        node.label = label;
+        node.rect = input.rect();
+        add(std::move(node));
+    }
+
+    [[nodiscard]] std::vector<AccessNode> take() { return std::move(nodes_); }
+
+  private:
+    void add(AccessNode node) {
+        if (!node.rect.empty())
+            nodes_.push_back(std::move(node));
+    }
+
+    std::vector<AccessNode> nodes_;
+};
+
+// The changes pane or the commit list, as the last frame shared the content area.
+bool side_shown(const GitClientApp& app) {
+    const ContentLayout layout =
+        content_layout(app.bounds(), app.frame().header_height, app.screen(), app.narrow(),
+                       app.flap().reveal(), app.flap().slide());
+    return !layout.side.empty();
+}
+
+bool overlay_open(const GitClientApp& app) {
+    return app.screen() != Screen::Branches && app.narrow() && app.flap().is_open();
+}
+
+void add_header(const GitClientApp& app, NodeList& nodes) {
+    const FrameMemory& frame = app.frame();
+    nodes.add("git.navigation-toggle",
+              app.flap().is_open() ? "Hide repository navigation" : "Show repository navigation",
+              AccessRole::Button, frame.navigation_toggle);
+    if (overlay_open(app))
+        return;
+    nodes.add("git.status", frame.status_text, AccessRole::StatusText, frame.title_block);
+    for (const TabHit& tab : frame.tabs)
+        nodes.add(std::string(screen_node_id(tab.screen)), std::string(screen_label(tab.screen)),
+                  AccessRole::Tab, tab.rect, tab.screen == app.screen());
+    nodes.add("git.diff-layout", "Diff layout", AccessRole::Button, frame.layout_switch);
+    nodes.add("git.syntax-highlight", "Syntax highlighting", AccessRole::Button,
+              frame.syntax_toggle);
+}
+
+void add_pane_hit(const GitClientApp& app, const PaneHit& hit, NodeList& nodes) {
+    const std::vector<ChangeEntry>& list = app.snapshot().list(hit.area);
+    const bool names_entry = hit.kind == PaneHitKind::Row || hit.kind == PaneHitKind::RowButton;
+    if (names_entry && hit.index >= list.size())
+        return;
+    const std::string_view area = area_id_name(hit.area);
+    switch (hit.kind) {
+    case PaneHitKind::Row: {
+        const ChangeEntry& entry = list[hit.index];
+        const bool selected = app.selected_change() == ChangeSelection{hit.area, hit.index};
+        nodes.add(fmt::format("git.change.open:{}:{}", area, entry.path),
+                  fmt::format("Open {} diff, {}", entry.path, badge(entry.kind)),
+                  AccessRole::ListItem, hit.rect, selected);
+        return;
+    }
+    case PaneHitKind::RowButton: {
+        const std::string_view verb = hit.area == ChangeArea::Staged ? "Unstage" : "Stage";
+        const std::string& path = list[hit.index].path;
+        nodes.add(fmt::format("git.change.{}:{}:{}", verb, area, path),
+                  fmt::format("{} {}", verb, path), AccessRole::Button, hit.rect);
+        return;
+    }
+    case PaneHitKind::StageAll:
+        nodes.add(fmt::format("git.changes.stage-all:{}", area), "Stage all changes",
+                  AccessRole::Button, hit.rect);
+        return;
+    case PaneHitKind::UnstageAll:
+        nodes.add(fmt::format("git.changes.unstage-all:{}", area), "Unstage all changes",
+                  AccessRole::Button, hit.rect);
+        return;
+    case PaneHitKind::Commit:
+        nodes.add("git.changes.commit", "Commit staged changes", AccessRole::Button, hit.rect);
+        return;
+    case PaneHitKind::CommitInput:
+        return; // published once, after the pane's own controls
+    }
+}
+
+std::string hunk_label(const GitClientApp& app, HunkButtonKind kind) {
+    if (kind == HunkButtonKind::Discard)
+        return "Discard hunk";
+    return app.selected_change().area == ChangeArea::Staged ? "Unstage hunk" : "Stage hunk";
+}
+
+void add_changes_screen(const GitClientApp& app, NodeList& nodes) {
+    const ChangesMemory& memory = app.frame().changes;
+    if (side_shown(app)) {
+        for (const PaneHit& hit : memory.pane_hits)
+            add_pane_hit(app, hit, nodes);
+        nodes.add_input(app.commit_input(), "git.commit-message", "Commit message");
+    }
+    // The diff is drawn whenever the overlay does not cover it, with the pane beside it or (in
+    // the narrow layout with the navigation closed) alone.
+    if (overlay_open(app))
+        return;
+    for (const HunkButton& button : memory.hunk_buttons)
+        nodes.add(fmt::format("git.hunk:{}:{}", button.hunk,
+                              button.kind == HunkButtonKind::Discard ? "Discard" : "Toggle"),
+                  hunk_label(app, button.kind), AccessRole::Button, button.rect);
+    nodes.add("git.discard-file", "Discard file changes", AccessRole::Button, memory.discard_file);
+}
+
+void add_history_screen(const GitClientApp& app, NodeList& nodes) {
+    if (!side_shown(app))
+        return;
+    const std::vector<CommitSummary>& history = app.snapshot().history;
+    const std::vector<Rect>& rows = app.frame().history.rows;
+    for (size_t index = 0; index < rows.size() && index < history.size(); ++index) {
+        const CommitSummary& commit = history[index];
+        nodes.add(
+            fmt::format("git.commit:{}", commit.id),
+            fmt::format("{} by {}, {}", commit.summary, commit.author_name, commit.relative_time),
+            AccessRole::ListItem, rows[index], index == app.selected_commit());
+    }
+}
+
+// A remote-tracking branch may share its name with a local branch ("origin/main"). Its ids
+// carry "remote:" after the kind's colon, which no branch name can start with: git refuses
+// a ':' in a reference name.
+std::string checkout_id(const RefsHit& hit) {
+    return hit.remote ? fmt::format("git.branch.checkout:remote:{}", hit.branch)
+                      : fmt::format("git.branch.checkout:{}", hit.branch);
+}
+
+void add_refs_hit(const RefsHit& hit, NodeList& nodes) {
+    switch (hit.kind) {
+    case RefsHitKind::RemoteButton: {
+        static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> remote = {{
+            {"git.remote.fetch", "Fetch from remote"},
+            {"git.remote.pull", "Pull from remote"},
+            {"git.remote.push", "Push to remote"},
+        }};
+        if (hit.number < remote.size())
+            nodes.add(std::string(remote[hit.number].first), std::string(remote[hit.number].second),
+                      AccessRole::Button, hit.rect);
+        return;
+    }
+    case RefsHitKind::Checkout:
+        nodes.add(checkout_id(hit), fmt::format("Check out {}", hit.branch), AccessRole::Button,
+                  hit.rect);
+        return;
+    case RefsHitKind::Delete:
+        nodes.add(fmt::format("git.branch.delete:{}", hit.branch),
+                  fmt::format("Delete {}", hit.branch), AccessRole::Button, hit.rect);
+        return;
+    case RefsHitKind::ApplyStash:
+        nodes.add(fmt::format("git.stash.apply:{}", hit.number),
+                  fmt::format("Apply stash {}", hit.number), AccessRole::Button, hit.rect);
+        return;
+    }
+}
+
+void add_refs_screen(const GitClientApp& app, NodeList& nodes) {
+    const RefsMemory& memory = app.frame().refs;
+    for (const RefsHit& hit : memory.hits)
+        add_refs_hit(hit, nodes);
+    nodes.add_input(app.branch_input(), "git.new-branch-name", "New branch name");
+    nodes.add("git.create-branch", "Create branch", AccessRole::Button, memory.branch_button);
+}
+
+std::string root_description(const GitClientApp& app) {
+    if (app.remote_busy())
+        return orvo_ui::I18nManager::lookup("git-remote-running");
+    return app.no_repository() ? "Open a repository"
+                               : "Repository changes, history, branches and remotes";
+}
+
+} // namespace
+
+std::vector<AccessNode> semantic_nodes(const GitClientApp& app) {
+    NodeList nodes;
+    if (app.no_repository()) {
+        nodes.add_input(app.path_input(), "git.open-path", "Repository path");
+        nodes.add("git.open-repository", "Open repository", AccessRole::Button,
+                  app.frame().open_button);
+        // Why the last open failed, where the empty state shows it.
+        nodes.add("git.status", app.frame().status_text, AccessRole::StatusText,
+                  app.frame().status_line);
+        return nodes.take();
+    }
+    add_header(app, nodes);
+    switch (app.screen()) {
+    case Screen::Changes:
+        add_changes_screen(app, nodes);
+        break;
+    case Screen::History:
+        add_history_screen(app, nodes);
+        break;
+    case Screen::Branches:
+        add_refs_screen(app, nodes);
+        break;
+    }
+    return nodes.take();
+}
+
+std::optional<Rect> semantic_node_rect(const GitClientApp& app, size_t index) {
+    const std::vector<AccessNode> nodes = semantic_nodes(app);
+    if (index >= nodes.size())
+        return std::nullopt;
+    return nodes[index].rect;
+}
+
+std::optional<Rect> semantic_node_rect(const GitClientApp& app, std::string_view node_id) {
+    for (const AccessNode& node : semantic_nodes(app))
+        if (node.id == node_id)
+            return node.rect;
+    return std::nullopt;
+}
+
+} // namespace git_client::ui
+
+namespace git_client {
+
+orvo_ui::AccessNode GitClientApp::accessibility() const {
+    return orvo_ui::AccessNode::with_children("Git Client", ui::root_description(*this),
+                                              ui::semantic_nodes(*this));
+}
+
+} // namespace git_client

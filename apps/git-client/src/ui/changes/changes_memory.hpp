@@ -1,0 +1,73 @@
+// What the Changes pane and the diff view remember between frames: the hit lists that presses
+// are resolved against, the pointer's hover, the metrics of the last frame, and the per-file
+// caches (row layout, syntax highlighting) that keep a long diff as cheap to draw as a short one.
+#pragma once
+
+#include "orvo_ui/geometry.hpp"
+#include "repo/model.hpp"
+#include "ui/changes/changes_metrics.hpp"
+#include "ui/diff/diff_rows.hpp"
+#include "ui/diff/syntax_cache.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace git_client::ui {
+
+// The kinds of the pane hit list; the values are the kinds' stable numbers.
+enum class PaneHitKind : uint8_t {
+    Row = 0,         // select the row's change
+    RowButton = 1,   // stage or unstage that one file
+    StageAll = 2,    // in the Unstaged and Untracked headers
+    UnstageAll = 3,  // in the Staged header
+    Commit = 4,      // only while the button is enabled
+    CommitInput = 5, // focus the commit message input
+};
+
+struct PaneHit {
+    PaneHitKind kind = PaneHitKind::Row;
+    ChangeArea area = ChangeArea::Staged;
+    size_t index = 0;
+    orvo_ui::Rect rect;
+
+    bool operator==(const PaneHit&) const = default;
+};
+
+enum class HunkButtonKind : uint8_t { Toggle = 0, Discard = 1 };
+
+struct HunkButton {
+    size_t hunk = 0;
+    orvo_ui::Rect rect;
+    HunkButtonKind kind = HunkButtonKind::Toggle;
+
+    bool operator==(const HunkButton&) const = default;
+};
+
+struct ChangesMemory {
+    // --- rebuilt by every frame that draws the pane ---
+    // In resolution order: a row's button comes before the row it sits on.
+    std::vector<PaneHit> pane_hits;
+    orvo_ui::Rect commit_input;
+    PaneMetrics pane_metrics;
+
+    // --- rebuilt by every frame that draws the diff area ---
+    orvo_ui::Rect discard_file; // empty while the button is not shown
+    std::vector<HunkButton> hunk_buttons;
+    DiffMetrics diff_metrics;
+    // Rows of the drawn diff (wrapped lines count once per visual row) and the diff they belong
+    // to, for the wheel clamp.
+    uint64_t diff_rows = 0;
+    const FileDiff* drawn_diff = nullptr;
+
+    // --- pointer ---
+    std::optional<orvo_ui::Point> pointer;
+    std::optional<size_t> hovered_hunk;
+
+    // --- per-file caches ---
+    DiffRowCache rows;
+    SyntaxCache syntax;
+};
+
+} // namespace git_client::ui

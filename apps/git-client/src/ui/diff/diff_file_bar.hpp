@@ -1,0 +1,21 @@
+// The bar above the diff: the file's path (or rename), its line counts and "Discard file".
+#pragma once
+
+#include "app/git_client_app.hpp"
+#include "ui/changes/changes_memory.hpp"
+#include "ui/frame/paint_context.hpp"
+
+namespace git_client::ui {
+
+// The title of a change: its path, or "old  →  new" for a rename.
+[[nodiscard]] std::string file_bar_title(const ChangeEntry& entry, const FileDiff& diff);
+
+// "Discard file" shows for unstaged and untracked changes of a real repository.
+[[nodiscard]] bool shows_discard_file(const GitClientApp& app, const ChangeEntry& entry);
+
+// Draws the bar for the selected change (or the hint when there is nothing to show) and records
+// the "Discard file" button.
+void paint_file_bar(const GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& bar,
+                    const ChangeEntry* entry, const FileDiff* diff, ChangesMemory& memory);
+
+} // namespace git_client::ui

@@ -1,0 +1,63 @@
+// The pieces of one frame and of the input routing, as GitClientApp's drawing members call them.
+#pragma once
+
+#include "app/git_client_app.hpp"
+#include "orvo_ui/color.hpp"
+#include "orvo_ui/geometry.hpp"
+#include "ui/frame/frame_layout.hpp"
+#include "ui/frame/frame_memory.hpp"
+#include "ui/frame/paint_context.hpp"
+
+#include <string>
+
+namespace git_client::ui {
+
+// The fill of a raised header control under the pointer.
+[[nodiscard]] inline orvo_ui::Color hovered_control_fill(const orvo_ui::Theme& theme) {
+    return theme.lift(theme.raised, 0.45);
+}
+
+// --- flap ---
+
+// One animation step of the navigation flap for a frame drawn at `now`.
+void advance_flap(GitClientApp& app, GitClientApp::Clock::time_point now);
+// The hamburger button of narrow layouts, filled with the accent colour while the flap is open.
+void draw_navigation_toggle(const GitClientApp& app, const PaintContext& paint,
+                            const orvo_ui::Rect& rect);
+
+// --- empty state ---
+
+void draw_empty_state(GitClientApp& app, const PaintContext& paint);
+
+// --- header ---
+
+// The status line: the remote job, the status message or the pending count.
+struct StatusLine {
+    std::string text;
+    orvo_ui::Color color;
+};
+[[nodiscard]] StatusLine status_line(const GitClientApp& app, const orvo_ui::Theme& theme);
+
+[[nodiscard]] HeaderMetrics measure_header(orvo_ui::TextRenderer& text, double window_width);
+// Draws the header bar and records its height and hit rectangles.
+HeaderLayout draw_header(GitClientApp& app, const PaintContext& paint);
+
+// --- content ---
+
+// The panes of the current screen below the header, the scrim and the narrow overlay.
+void draw_content(GitClientApp& app, const PaintContext& paint, const HeaderLayout& header);
+
+// --- input ---
+
+// The text input with a focus index; nothing for none.
+[[nodiscard]] orvo_ui::TextInput* text_input(GitClientApp& app, FocusedInput index);
+
+// A primary press at `at` that no text input took: the navigation toggle, the narrow overlay,
+// tabs, the layout switch, the syntax toggle, then the current screen's panes. Does not touch
+// the text focus.
+void frame_click(GitClientApp& app, orvo_ui::Point at);
+
+// The frame control under a point, for hovering.
+[[nodiscard]] FrameControl control_at(const GitClientApp& app, orvo_ui::Point at);
+
+} // namespace git_client::ui

@@ -1,0 +1,40 @@
+// The panes of the three screens, as the frame calls them: drawing into a rectangle, presses,
+// pointer motion and selection moves. The frame owns the layout around them and the routing.
+#pragma once
+
+#include "orvo_ui/geometry.hpp"
+#include "ui/frame/paint_context.hpp"
+
+namespace git_client {
+class GitClientApp;
+}
+
+namespace git_client::ui {
+
+// --- Changes screen: the changes list with the commit box, the file bar and the diff ---
+void draw_changes_pane(GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& pane);
+void draw_diff_area(GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& area);
+// A press inside the changes pane only (the narrow overlay); true when it hit something.
+bool changes_list_click(GitClientApp& app, orvo_ui::Point at);
+// A press anywhere on the Changes screen's content: file bar, pane rows, hunk buttons.
+bool changes_click(GitClientApp& app, orvo_ui::Point at);
+void changes_pointer_motion(GitClientApp& app, orvo_ui::Point at);
+// Arrow keys: +1 next change, -1 previous.
+void move_change_selection(GitClientApp& app, int step);
+// Largest diff scroll offset for a viewport of `height` below the header.
+[[nodiscard]] double diff_scroll_limit(const GitClientApp& app, double height);
+
+// --- History screen: the commit list and the commit detail ---
+void draw_commit_list(GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& list);
+void draw_commit_detail(GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& area);
+bool history_list_click(GitClientApp& app, orvo_ui::Point at);
+bool history_click(GitClientApp& app, orvo_ui::Point at);
+void move_commit_selection(GitClientApp& app, int step);
+[[nodiscard]] double history_scroll_limit(const GitClientApp& app, double height);
+
+// --- Branches & Remotes screen ---
+void draw_refs_screen(GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& area);
+bool refs_click(GitClientApp& app, orvo_ui::Point at);
+void refs_pointer_motion(GitClientApp& app, orvo_ui::Point at);
+
+} // namespace git_client::ui

@@ -1,0 +1,20 @@
+#include "ui/references/refs_texts.hpp"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace git_client::ui {
+
+std::string tracking_line(const std::vector<BranchEntry>& branches) {
+    const auto current = std::ranges::find_if(branches, &BranchEntry::is_head);
+    if (current == branches.end())
+        return "detached";
+    return fmt::format("{}  ↑{} ↓{}", current->upstream.value_or("no upstream"), current->ahead,
+                       current->behind);
+}
+
+std::string stash_reference(uint64_t index) {
+    return fmt::format("stash@{{{}}}", index);
+}
+
+} // namespace git_client::ui
