@@ -3,7 +3,7 @@
 // something a press can reach.
 #include "ui/accessibility_tree.hpp"
 
-#include "orvo_ui/i18n.hpp"
+#include "orvo_ui/text/i18n.hpp"
 #include "ui/frame_layout.hpp"
 #include "ui/frame_memory.hpp"
 #include "ui/screen_names.hpp"

@@ -1,7 +1,7 @@
 #include "ui/refs_screen.hpp"
 
-#include "orvo_ui/scene.hpp"
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/widgets/theme.hpp"
 #include "ui/refs_layout.hpp"
 #include "ui/refs_rows.hpp"
 #include "ui/refs_top_bar.hpp"
