@@ -2,9 +2,9 @@
 // diff of one file: the frame must cost the same whatever the diff's length, because only the
 // rows in view are laid out, highlighted and painted.
 #include "app/git_client_app.hpp"
-#include "orvo_ui/scene.hpp"
-#include "orvo_ui/text_renderer.hpp"
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/text/text_renderer.hpp"
+#include "orvo_ui/widgets/theme.hpp"
 #include "repo/diff_parser.hpp"
 #include "ui/frame/frame_memory.hpp"
 #include "ui/frame/panes.hpp"

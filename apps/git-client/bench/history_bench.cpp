@@ -1,10 +1,10 @@
 // One frame of the History screen for a short and a full history window with the same number of
 // lanes: the frame paints only the rows and edges in view, so both should cost about the same.
 #include "app/git_client_app.hpp"
-#include "orvo_ui/headless.hpp"
-#include "orvo_ui/scene.hpp"
-#include "orvo_ui/text_renderer.hpp"
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/text/text_renderer.hpp"
+#include "orvo_ui/widgets/theme.hpp"
+#include "orvo_ui/window/headless.hpp"
 #include "ui/history/history_list.hpp"
 
 #include <benchmark/benchmark.h>

@@ -8,7 +8,7 @@
 #include "launch/localisation.hpp"
 #include "launch/semantics_switch.hpp"
 #include "launch/snapshot_command.hpp"
-#include "orvo_ui/launcher.hpp"
+#include "orvo_ui/window/launcher.hpp"
 #include "repo/snapshot_loader.hpp"
 #include "ssh_transport/ssh_transport.hpp"
 

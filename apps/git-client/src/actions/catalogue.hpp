@@ -4,7 +4,7 @@
 #pragma once
 
 #include "orvo_actions/resource.hpp"
-#include "orvo_ui/persisted_document.hpp"
+#include "orvo_ui/persistence/persisted_document.hpp"
 #include "repo/model.hpp"
 #include "settings/view_settings.hpp"
 

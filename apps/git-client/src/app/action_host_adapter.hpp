@@ -3,7 +3,7 @@
 // document like a toggle pressed in the window.
 #pragma once
 
-#include "orvo_ui/action_host.hpp"
+#include "orvo_ui/application/action_host.hpp"
 
 namespace git_client {
 

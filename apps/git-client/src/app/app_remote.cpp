@@ -2,7 +2,7 @@
 // result on the UI thread, the lifecycle reports of automation actions and the simulation of the
 // remote buttons in demonstration mode.
 #include "app/git_client_app.hpp"
-#include "orvo_ui/i18n.hpp"
+#include "orvo_ui/text/i18n.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // --catalogue, and the standard-output forms of both automation switches.
 #include "app/automation_cli.hpp"
 
-#include "orvo_ui/persisted_document.hpp"
+#include "orvo_ui/persistence/persisted_document.hpp"
 
 #include <iostream>
 

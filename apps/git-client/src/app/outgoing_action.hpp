@@ -1,7 +1,7 @@
 // The typed action that the window raises for the action host when a view setting changes.
 #pragma once
 
-#include "orvo_ui/application.hpp"
+#include "orvo_ui/application/application.hpp"
 #include "settings/view_settings.hpp"
 
 namespace git_client {

@@ -4,9 +4,9 @@
 #include "app/automation_cli.hpp"
 #include "app/request_perform.hpp"
 #include "core/error.hpp"
-#include "orvo_ui/action_host.hpp"
-#include "orvo_ui/i18n.hpp"
-#include "orvo_ui/persisted_document.hpp"
+#include "orvo_ui/application/action_host.hpp"
+#include "orvo_ui/persistence/persisted_document.hpp"
+#include "orvo_ui/text/i18n.hpp"
 
 #include <charconv>
 #include <chrono>

@@ -3,7 +3,7 @@
 #include "launch/app_factory.hpp"
 #include "launch/launch_switches.hpp"
 #include "launch/setting_actions.hpp"
-#include "orvo_ui/persisted_document.hpp"
+#include "orvo_ui/persistence/persisted_document.hpp"
 
 namespace git_client {
 

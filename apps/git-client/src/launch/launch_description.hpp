@@ -2,7 +2,7 @@
 // window title and size.
 #pragma once
 
-#include "orvo_ui/launcher.hpp"
+#include "orvo_ui/window/launcher.hpp"
 
 #include <string_view>
 

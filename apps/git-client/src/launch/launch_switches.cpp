@@ -5,7 +5,7 @@
 #include "launch/environment.hpp"
 #include "ops/commit_ops.hpp"
 #include "ops/working_tree_ops.hpp"
-#include "orvo_ui/headless.hpp"
+#include "orvo_ui/window/headless.hpp"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // narrow layout to a PNG file.
 #pragma once
 
-#include "orvo_ui/launcher.hpp"
+#include "orvo_ui/window/launcher.hpp"
 
 #include <expected>
 #include <string>

@@ -1,7 +1,7 @@
 // The client's localised texts, compiled in, and their installation at start-up.
 #pragma once
 
-#include "orvo_ui/i18n.hpp"
+#include "orvo_ui/text/i18n.hpp"
 
 #include <expected>
 #include <string>

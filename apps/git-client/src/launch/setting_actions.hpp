@@ -2,7 +2,7 @@
 // to the persisted document, which the application reads back at its next update.
 #pragma once
 
-#include "orvo_ui/action_registry.hpp"
+#include "orvo_ui/application/action_registry.hpp"
 
 namespace git_client {
 

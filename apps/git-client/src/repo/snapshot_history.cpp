@@ -5,7 +5,7 @@
 #include "core/git_handles.hpp"
 #include "core/text.hpp"
 #include "git_files/commit_graph.hpp"
-#include "orvo_ui/relative_time.hpp"
+#include "orvo_ui/base/relative_time.hpp"
 #include "repo/history_walk.hpp"
 #include "repo/snapshot_steps.hpp"
 

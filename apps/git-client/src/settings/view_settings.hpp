@@ -2,7 +2,7 @@
 // writing, the setting actions and the per-update synchronisation with the document.
 #pragma once
 
-#include "orvo_ui/persisted_document.hpp"
+#include "orvo_ui/persistence/persisted_document.hpp"
 #include "repo/model.hpp"
 
 #include <expected>

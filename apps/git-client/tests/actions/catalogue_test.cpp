@@ -1,6 +1,6 @@
 #include "actions/catalogue.hpp"
 #include "actions/operation.hpp"
-#include "orvo_ui/persisted_document.hpp"
+#include "orvo_ui/persistence/persisted_document.hpp"
 #include "repo/demonstration.hpp"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/git_client_app.hpp"
-#include "orvo_ui/i18n.hpp"
+#include "orvo_ui/text/i18n.hpp"
 #include "repo/snapshot_loader.hpp"
 #include "support/test_repo.hpp"
 

@@ -4,7 +4,7 @@
 #include "app/automation_cli.hpp"
 #include "app/held_remote.hpp"
 #include "ops/remote_fixture.hpp"
-#include "orvo_ui/persisted_document.hpp"
+#include "orvo_ui/persistence/persisted_document.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>

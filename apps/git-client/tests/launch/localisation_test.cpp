@@ -1,5 +1,5 @@
 #include "launch/localisation.hpp"
-#include "orvo_ui/i18n.hpp"
+#include "orvo_ui/text/i18n.hpp"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

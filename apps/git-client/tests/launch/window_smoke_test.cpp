@@ -1,8 +1,8 @@
 // The real window under a virtual X server: a key press reaches the application, and the
 // History tab is drawn selected. The window is read back from the server's framebuffer file, at
 // the tab rectangle that the header layout computes.
-#include "orvo_ui/text_renderer.hpp"
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/text/text_renderer.hpp"
+#include "orvo_ui/widgets/theme.hpp"
 #include "support/sandbox.hpp"
 #include "support/test_repo.hpp"
 #include "ui/frame/frame_parts.hpp"

@@ -1,4 +1,4 @@
-#include "orvo_ui/accessibility.hpp"
+#include "orvo_ui/base/accessibility.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "orvo_ui/flap_state.hpp"
+#include "orvo_ui/widgets/flap_state.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "orvo_ui/application.hpp"
-#include "orvo_ui/headless.hpp"
-#include "orvo_ui/persisted_document.hpp"
-#include "orvo_ui/scene.hpp"
-#include "orvo_ui/text_renderer.hpp"
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/application/application.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/persistence/persisted_document.hpp"
+#include "orvo_ui/text/text_renderer.hpp"
+#include "orvo_ui/widgets/theme.hpp"
+#include "orvo_ui/window/headless.hpp"
 #include "support/sandbox.hpp"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "orvo_ui/launch_arguments.hpp"
+#include "orvo_ui/window/launch_arguments.hpp"
 
 #include <gtest/gtest.h>
 

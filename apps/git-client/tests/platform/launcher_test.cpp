@@ -1,6 +1,6 @@
-#include "orvo_ui/launcher.hpp"
-#include "orvo_ui/scene.hpp"
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/widgets/theme.hpp"
+#include "orvo_ui/window/launcher.hpp"
 #include "support/sandbox.hpp"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "orvo_ui/action_host.hpp"
-#include "orvo_ui/palette_list.hpp"
-#include "orvo_ui/palette_session.hpp"
-#include "orvo_ui/persisted_document.hpp"
+#include "orvo_ui/application/action_host.hpp"
+#include "orvo_ui/palette/palette_list.hpp"
+#include "orvo_ui/palette/palette_session.hpp"
+#include "orvo_ui/persistence/persisted_document.hpp"
 
 #include <deque>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "orvo_ui/relative_time.hpp"
+#include "orvo_ui/base/relative_time.hpp"
 
 #include <gtest/gtest.h>
 

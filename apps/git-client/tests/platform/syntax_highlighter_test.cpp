@@ -1,4 +1,4 @@
-#include "orvo_ui/syntax_highlighter.hpp"
+#include "orvo_ui/text/syntax_highlighter.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "orvo_ui/scene.hpp"
-#include "orvo_ui/text_input.hpp"
-#include "orvo_ui/text_renderer.hpp"
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/text/text_renderer.hpp"
+#include "orvo_ui/widgets/text_input.hpp"
+#include "orvo_ui/widgets/theme.hpp"
 
 #include <gtest/gtest.h>
 #include <sstream>

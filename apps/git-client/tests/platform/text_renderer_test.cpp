@@ -1,5 +1,5 @@
-#include "orvo_ui/scene.hpp"
-#include "orvo_ui/text_renderer.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/text/text_renderer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "orvo_ui/geometry.hpp"
-#include "orvo_ui/surface.hpp"
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/base/geometry.hpp"
+#include "orvo_ui/widgets/surface.hpp"
+#include "orvo_ui/widgets/theme.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Snapshot loader: head label, history window, reference labels and graph lanes,
 // checked against `git log --date-order -400 HEAD --branches --remotes`.
-#include "orvo_ui/relative_time.hpp"
+#include "orvo_ui/base/relative_time.hpp"
 #include "repo/snapshot_loader.hpp"
 #include "repo/snapshot_reference.hpp"
 #include "repo/snapshot_steps.hpp"

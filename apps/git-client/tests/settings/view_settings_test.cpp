@@ -1,4 +1,4 @@
-#include "orvo_ui/persisted_document.hpp"
+#include "orvo_ui/persistence/persisted_document.hpp"
 #include "settings/view_settings.hpp"
 
 #include <gtest/gtest.h>

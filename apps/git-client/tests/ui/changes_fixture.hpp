@@ -5,9 +5,9 @@
 
 #include "app/app_fixture.hpp"
 #include "app/git_client_app.hpp"
-#include "orvo_ui/headless.hpp"
-#include "orvo_ui/persisted_document.hpp"
-#include "orvo_ui/scene.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/persistence/persisted_document.hpp"
+#include "orvo_ui/window/headless.hpp"
 #include "repo/demonstration.hpp"
 #include "repo/diff_parser.hpp"
 #include "settings/view_settings.hpp"

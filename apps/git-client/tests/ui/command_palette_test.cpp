@@ -1,8 +1,8 @@
 // The command palette over the real application on real repositories: opened by its shortcuts,
 // filtered by typing, and running actions that the git command line then sees.
 #include "app/app_fixture.hpp"
-#include "orvo_ui/command_palette_layer.hpp"
-#include "orvo_ui/headless.hpp"
+#include "orvo_ui/palette/command_palette_layer.hpp"
+#include "orvo_ui/window/headless.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "app/git_client_app.hpp"
-#include "orvo_ui/headless.hpp"
-#include "orvo_ui/input_event.hpp"
+#include "orvo_ui/base/input_event.hpp"
+#include "orvo_ui/window/headless.hpp"
 #include "repo/demonstration.hpp"
 #include "ui/frame/frame_memory.hpp"
 

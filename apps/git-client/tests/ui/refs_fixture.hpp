@@ -2,9 +2,9 @@
 #pragma once
 
 #include "app/git_client_app.hpp"
-#include "orvo_ui/scene.hpp"
-#include "orvo_ui/text_renderer.hpp"
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/text/text_renderer.hpp"
+#include "orvo_ui/widgets/theme.hpp"
 #include "ui/frame/frame_memory.hpp"
 #include "ui/frame/panes.hpp"
 #include "ui/references/refs_memory.hpp"

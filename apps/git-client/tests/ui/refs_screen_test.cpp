@@ -1,4 +1,4 @@
-#include "orvo_ui/button.hpp"
+#include "orvo_ui/widgets/button.hpp"
 #include "repo/demonstration.hpp"
 #include "ui/references/refs_texts.hpp"
 #include "ui/refs_fixture.hpp"

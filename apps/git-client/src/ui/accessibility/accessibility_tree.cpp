@@ -3,7 +3,7 @@
 // something a press can reach.
 #include "ui/accessibility/accessibility_tree.hpp"
 
-#include "orvo_ui/i18n.hpp"
+#include "orvo_ui/text/i18n.hpp"
 #include "ui/frame/frame_layout.hpp"
 #include "ui/frame/frame_memory.hpp"
 #include "ui/frame/screen_names.hpp"

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "app/git_client_app.hpp"
-#include "orvo_ui/accessibility.hpp"
-#include "orvo_ui/geometry.hpp"
+#include "orvo_ui/base/accessibility.hpp"
+#include "orvo_ui/base/geometry.hpp"
 
 #include <cstddef>
 #include <optional>

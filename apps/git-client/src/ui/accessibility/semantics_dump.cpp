@@ -1,7 +1,7 @@
 // Automation entry: headless frames, accessibility actions by node id, the node list as JSON.
 #include "ui/accessibility/semantics_dump.hpp"
 
-#include "orvo_ui/headless.hpp"
+#include "orvo_ui/window/headless.hpp"
 #include "ui/accessibility/accessibility_tree.hpp"
 
 #include <chrono>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "app/git_client_app.hpp"
-#include "orvo_ui/action_registry.hpp"
-#include "orvo_ui/persisted_document.hpp"
+#include "orvo_ui/application/action_registry.hpp"
+#include "orvo_ui/persistence/persisted_document.hpp"
 
 #include <ostream>
 #include <string>

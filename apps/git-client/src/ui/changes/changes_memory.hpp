@@ -3,7 +3,7 @@
 // caches (row layout, syntax highlighting) that keep a long diff as cheap to draw as a short one.
 #pragma once
 
-#include "orvo_ui/geometry.hpp"
+#include "orvo_ui/base/geometry.hpp"
 #include "repo/model.hpp"
 #include "ui/changes/changes_metrics.hpp"
 #include "ui/diff/diff_rows.hpp"

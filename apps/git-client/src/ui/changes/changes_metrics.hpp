@@ -2,8 +2,8 @@
 // frame (the renderer caches widths, so this is cheap) and kept for the input handlers.
 #pragma once
 
-#include "orvo_ui/text_renderer.hpp"
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/text/text_renderer.hpp"
+#include "orvo_ui/widgets/theme.hpp"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // The changes pane as the frame calls it: the three sections of changed files in a scrolled,
 // clipped list, and the commit box below them. Only rows in view are drawn and recorded.
 #include "app/git_client_app.hpp"
-#include "orvo_ui/scene.hpp"
-#include "orvo_ui/surface.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/widgets/surface.hpp"
 #include "ui/changes/changes_layout.hpp"
 #include "ui/changes/commit_box.hpp"
 #include "ui/frame/change_kind_colour.hpp"

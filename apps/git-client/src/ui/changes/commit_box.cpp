@@ -1,10 +1,10 @@
 #include "ui/changes/commit_box.hpp"
 
 #include "core/text.hpp"
-#include "orvo_ui/avatar.hpp"
-#include "orvo_ui/button.hpp"
-#include "orvo_ui/scene.hpp"
-#include "orvo_ui/surface.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/widgets/avatar.hpp"
+#include "orvo_ui/widgets/button.hpp"
+#include "orvo_ui/widgets/surface.hpp"
 #include "ui/changes/commit_box_siphash.hpp"
 
 #include <fmt/format.h>

@@ -2,7 +2,7 @@
 // visible on request.
 #pragma once
 
-#include "orvo_ui/syntax_highlighter.hpp"
+#include "orvo_ui/text/syntax_highlighter.hpp"
 #include "ui/frame/paint_context.hpp"
 
 #include <string_view>

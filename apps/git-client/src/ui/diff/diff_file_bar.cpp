@@ -1,8 +1,8 @@
 #include "ui/diff/diff_file_bar.hpp"
 
-#include "orvo_ui/button.hpp"
-#include "orvo_ui/scene.hpp"
-#include "orvo_ui/surface.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/widgets/button.hpp"
+#include "orvo_ui/widgets/surface.hpp"
 #include "ui/diff/diff_layout.hpp"
 
 #include <fmt/format.h>

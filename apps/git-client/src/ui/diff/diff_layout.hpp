@@ -3,7 +3,7 @@
 // rectangles, shared by drawing and tests.
 #pragma once
 
-#include "orvo_ui/geometry.hpp"
+#include "orvo_ui/base/geometry.hpp"
 #include "ui/changes/changes_metrics.hpp"
 #include "ui/diff/diff_rows.hpp"
 

@@ -1,6 +1,6 @@
 // The pieces of a diff row that both layouts draw the same way.
-#include "orvo_ui/scene.hpp"
-#include "orvo_ui/surface.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/widgets/surface.hpp"
 #include "ui/diff/diff_code_text.hpp"
 #include "ui/diff/diff_paint.hpp"
 

@@ -1,6 +1,6 @@
 // The split layout: old lines on the left, new lines on the right, a changed run's deletions
 // beside its additions.
-#include "orvo_ui/scene.hpp"
+#include "orvo_ui/base/scene.hpp"
 #include "ui/diff/diff_paint.hpp"
 
 namespace git_client::ui {

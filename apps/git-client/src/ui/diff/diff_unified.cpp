@@ -1,7 +1,7 @@
 // The unified layout: one column of lines with old and new numbers, and the stage, unstage and
 // discard buttons on each hunk's header row.
-#include "orvo_ui/button.hpp"
-#include "orvo_ui/scene.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/widgets/button.hpp"
 #include "ui/diff/diff_paint.hpp"
 
 #include <array>

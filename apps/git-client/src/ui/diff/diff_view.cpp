@@ -2,7 +2,7 @@
 // change's diff in the chosen layout, of which only the rows in view are laid out, highlighted
 // and painted.
 #include "app/git_client_app.hpp"
-#include "orvo_ui/scene.hpp"
+#include "orvo_ui/base/scene.hpp"
 #include "ui/diff/diff_file_bar.hpp"
 #include "ui/diff/diff_paint.hpp"
 #include "ui/frame/frame_memory.hpp"

@@ -7,7 +7,7 @@
 // fresh state, which is exact for ordinary code and costs only the lines in view.
 #pragma once
 
-#include "orvo_ui/syntax_highlighter.hpp"
+#include "orvo_ui/text/syntax_highlighter.hpp"
 #include "repo/model.hpp"
 #include "ui/diff/diff_rows.hpp"
 

@@ -1,6 +1,6 @@
 #include "ui/frame/change_kind_colour.hpp"
 
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/widgets/theme.hpp"
 
 namespace git_client::ui {
 

@@ -1,7 +1,7 @@
 // The colour of a change's status letter, shared by every list of changed files.
 #pragma once
 
-#include "orvo_ui/color.hpp"
+#include "orvo_ui/base/color.hpp"
 #include "repo/model.hpp"
 
 namespace orvo_ui {

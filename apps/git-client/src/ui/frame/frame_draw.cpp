@@ -1,7 +1,7 @@
 // GitClientApp's frame: the empty state while no repository is open, otherwise the header and
 // the current screen. Hit rectangles are rebuilt by every frame, so a control that is not drawn
 // cannot be hit.
-#include "orvo_ui/scene.hpp"
+#include "orvo_ui/base/scene.hpp"
 #include "ui/frame/frame_memory.hpp"
 #include "ui/frame/frame_parts.hpp"
 

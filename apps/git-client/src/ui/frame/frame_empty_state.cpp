@@ -1,7 +1,7 @@
 // The window while no repository is open: a short explanation, the repository path input and
 // the Open button, and the reason the last open failed.
 #include "core/text.hpp"
-#include "orvo_ui/button.hpp"
+#include "orvo_ui/widgets/button.hpp"
 #include "ui/frame/frame_memory.hpp"
 #include "ui/frame/frame_parts.hpp"
 

@@ -1,5 +1,5 @@
 // The navigation flap's animation and its toggle button.
-#include "orvo_ui/surface.hpp"
+#include "orvo_ui/widgets/surface.hpp"
 #include "ui/frame/frame_memory.hpp"
 #include "ui/frame/frame_parts.hpp"
 

@@ -1,7 +1,7 @@
 // The header bar: the title block with the branch chip and status line, the screen tabs, the
 // diff layout switch and the syntax toggle, on one to three rows.
-#include "orvo_ui/i18n.hpp"
-#include "orvo_ui/surface.hpp"
+#include "orvo_ui/text/i18n.hpp"
+#include "orvo_ui/widgets/surface.hpp"
 #include "ui/frame/frame_memory.hpp"
 #include "ui/frame/frame_parts.hpp"
 #include "ui/frame/screen_names.hpp"

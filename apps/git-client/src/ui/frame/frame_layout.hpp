@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/git_client_app.hpp"
-#include "orvo_ui/geometry.hpp"
+#include "orvo_ui/base/geometry.hpp"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/git_client_app.hpp"
-#include "orvo_ui/geometry.hpp"
+#include "orvo_ui/base/geometry.hpp"
 #include "ui/changes/changes_memory.hpp"
 #include "ui/history/history_memory.hpp"
 #include "ui/references/refs_memory.hpp"

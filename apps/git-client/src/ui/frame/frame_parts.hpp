@@ -2,8 +2,8 @@
 #pragma once
 
 #include "app/git_client_app.hpp"
-#include "orvo_ui/color.hpp"
-#include "orvo_ui/geometry.hpp"
+#include "orvo_ui/base/color.hpp"
+#include "orvo_ui/base/geometry.hpp"
 #include "ui/frame/frame_layout.hpp"
 #include "ui/frame/frame_memory.hpp"
 #include "ui/frame/paint_context.hpp"

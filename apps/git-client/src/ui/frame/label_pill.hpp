@@ -1,9 +1,9 @@
 // A short text on a filled pill: decoration chips, counts and tag names.
 #pragma once
 
-#include "orvo_ui/color.hpp"
-#include "orvo_ui/geometry.hpp"
-#include "orvo_ui/text_style.hpp"
+#include "orvo_ui/base/color.hpp"
+#include "orvo_ui/base/geometry.hpp"
+#include "orvo_ui/base/text_style.hpp"
 #include "ui/frame/paint_context.hpp"
 
 #include <string_view>

@@ -1,9 +1,9 @@
 // What every drawing function of the window receives for one frame.
 #pragma once
 
-#include "orvo_ui/scene.hpp"
-#include "orvo_ui/text_renderer.hpp"
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/text/text_renderer.hpp"
+#include "orvo_ui/widgets/theme.hpp"
 
 namespace git_client::ui {
 

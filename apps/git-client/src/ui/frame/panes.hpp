@@ -2,7 +2,7 @@
 // pointer motion and selection moves. The frame owns the layout around them and the routing.
 #pragma once
 
-#include "orvo_ui/geometry.hpp"
+#include "orvo_ui/base/geometry.hpp"
 #include "ui/frame/paint_context.hpp"
 
 namespace git_client {

@@ -1,9 +1,9 @@
 #include "ui/history/commit_detail.hpp"
 
-#include "orvo_ui/avatar.hpp"
-#include "orvo_ui/scene.hpp"
-#include "orvo_ui/surface.hpp"
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/widgets/avatar.hpp"
+#include "orvo_ui/widgets/surface.hpp"
+#include "orvo_ui/widgets/theme.hpp"
 #include "ui/changes/commit_box_siphash.hpp"
 #include "ui/frame/change_kind_colour.hpp"
 #include "ui/history/commit_detail_layout.hpp"

@@ -2,7 +2,7 @@
 // where each block sits for given text heights.
 #pragma once
 
-#include "orvo_ui/geometry.hpp"
+#include "orvo_ui/base/geometry.hpp"
 #include "repo/model.hpp"
 
 #include <cstddef>

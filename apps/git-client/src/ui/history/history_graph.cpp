@@ -1,7 +1,7 @@
 #include "ui/history/history_graph.hpp"
 
-#include "orvo_ui/scene.hpp"
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/widgets/theme.hpp"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The commit graph of the History list: edges between rows and the node of each commit.
 #pragma once
 
-#include "orvo_ui/color.hpp"
-#include "orvo_ui/geometry.hpp"
+#include "orvo_ui/base/color.hpp"
+#include "orvo_ui/base/geometry.hpp"
 #include "repo/model.hpp"
 #include "ui/history/history_layout.hpp"
 

@@ -1,7 +1,7 @@
 #include "ui/history/history_layout.hpp"
 
-#include "orvo_ui/text_renderer.hpp"
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/text/text_renderer.hpp"
+#include "orvo_ui/widgets/theme.hpp"
 #include "ui/frame/label_pill.hpp"
 
 #include <algorithm>

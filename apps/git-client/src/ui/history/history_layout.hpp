@@ -2,7 +2,7 @@
 // placement of decoration chips. Pure arithmetic, so tests check it without pixels.
 #pragma once
 
-#include "orvo_ui/geometry.hpp"
+#include "orvo_ui/base/geometry.hpp"
 #include "repo/model.hpp"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // What the History list and the commit detail remember between frames for hit testing.
 #pragma once
 
-#include "orvo_ui/geometry.hpp"
+#include "orvo_ui/base/geometry.hpp"
 
 #include <vector>
 

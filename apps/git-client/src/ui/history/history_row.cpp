@@ -1,7 +1,7 @@
 #include "ui/history/history_row.hpp"
 
 #include "core/text.hpp"
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/widgets/theme.hpp"
 #include "ui/frame/label_pill.hpp"
 
 #include <algorithm>

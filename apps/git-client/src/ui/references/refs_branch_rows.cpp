@@ -1,5 +1,5 @@
-#include "orvo_ui/scene.hpp"
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/widgets/theme.hpp"
 #include "ui/references/refs_layout.hpp"
 #include "ui/references/refs_rows.hpp"
 

@@ -1,6 +1,6 @@
-#include "orvo_ui/scene.hpp"
-#include "orvo_ui/surface.hpp"
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/widgets/surface.hpp"
+#include "orvo_ui/widgets/theme.hpp"
 #include "ui/frame/label_pill.hpp"
 #include "ui/references/refs_rows.hpp"
 

@@ -1,6 +1,6 @@
 // Rows of the Tags, Stashes and Remotes cards.
-#include "orvo_ui/scene.hpp"
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/widgets/theme.hpp"
 #include "repo/url_without_password.hpp"
 #include "ui/frame/label_pill.hpp"
 #include "ui/references/refs_layout.hpp"

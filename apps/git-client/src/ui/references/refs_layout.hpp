@@ -2,7 +2,7 @@
 // the four cards and the rows inside them. Pure arithmetic, so tests check it without pixels.
 #pragma once
 
-#include "orvo_ui/geometry.hpp"
+#include "orvo_ui/base/geometry.hpp"
 
 #include <array>
 #include <cstddef>

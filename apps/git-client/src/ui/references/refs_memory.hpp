@@ -1,7 +1,7 @@
 // What the Branches & Remotes screen remembers between frames for hit testing.
 #pragma once
 
-#include "orvo_ui/geometry.hpp"
+#include "orvo_ui/base/geometry.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "ui/references/refs_screen.hpp"
 
-#include "orvo_ui/scene.hpp"
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/widgets/theme.hpp"
 #include "ui/references/refs_layout.hpp"
 #include "ui/references/refs_rows.hpp"
 #include "ui/references/refs_top_bar.hpp"

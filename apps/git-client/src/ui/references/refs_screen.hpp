@@ -1,7 +1,7 @@
 // The Branches & Remotes screen: the top bar and the four cards, and what a press on it hits.
 #pragma once
 
-#include "orvo_ui/text_input.hpp"
+#include "orvo_ui/widgets/text_input.hpp"
 #include "repo/model.hpp"
 #include "ui/frame/paint_context.hpp"
 #include "ui/references/refs_memory.hpp"

@@ -1,10 +1,10 @@
 #include "ui/references/refs_top_bar.hpp"
 
 #include "core/text.hpp"
-#include "orvo_ui/button.hpp"
-#include "orvo_ui/scene.hpp"
-#include "orvo_ui/surface.hpp"
-#include "orvo_ui/theme.hpp"
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/widgets/button.hpp"
+#include "orvo_ui/widgets/surface.hpp"
+#include "orvo_ui/widgets/theme.hpp"
 #include "ui/references/refs_layout.hpp"
 #include "ui/references/refs_texts.hpp"
 

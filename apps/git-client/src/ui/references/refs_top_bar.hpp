@@ -2,7 +2,7 @@
 // input with its button and the remote buttons.
 #pragma once
 
-#include "orvo_ui/text_input.hpp"
+#include "orvo_ui/widgets/text_input.hpp"
 #include "repo/model.hpp"
 #include "ui/frame/paint_context.hpp"
 #include "ui/references/refs_memory.hpp"
