@@ -14,7 +14,8 @@
 namespace git_client {
 namespace {
 
-using FilterListPtr = std::unique_ptr<git_filter_list, GitDeleter<git_filter_list_free>>;
+using FilterListPtr =
+    std::unique_ptr<git_filter_list, handle_owners::FreeWith<git_filter_list_free>>;
 
 Error system_error(const std::string& what) {
     return Error(std::strerror(errno)).context(what);
