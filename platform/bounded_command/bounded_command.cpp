@@ -71,7 +71,7 @@ class SigpipeHeld {
 };
 
 struct Collected {
-    UniqueFd fd;
+    handle_owners::UniqueFd fd;
     std::string data;
 };
 
@@ -102,7 +102,7 @@ Drained drain(Collected& stream, std::size_t limit) {
 
 // Writes what the pipe takes without blocking; a child that does not want its input any more
 // (closed pipe, any write error) simply gets no more of it.
-void feed(UniqueFd& input, std::string_view data, std::size_t& written) {
+void feed(handle_owners::UniqueFd& input, std::string_view data, std::size_t& written) {
     const SigpipeHeld held;
     while (written < data.size()) {
         const ssize_t count = ::write(input.get(), data.data() + written, data.size() - written);
@@ -143,7 +143,7 @@ std::expected<Completed, Failure> run(const Invocation& invocation) {
     if (!started)
         return std::unexpected(started.error());
     ChildProcess& child = started->child;
-    UniqueFd& input = started->streams.input;
+    handle_owners::UniqueFd& input = started->streams.input;
     Collected output{std::move(started->streams.output), {}};
     Collected error{std::move(started->streams.error), {}};
     std::size_t written = 0;

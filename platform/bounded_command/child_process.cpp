@@ -14,15 +14,15 @@ namespace bounded_command {
 namespace {
 
 struct Pipe {
-    UniqueFd read_end;
-    UniqueFd write_end;
+    handle_owners::UniqueFd read_end;
+    handle_owners::UniqueFd write_end;
 };
 
 std::optional<Pipe> make_pipe() {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return std::nullopt;
-    return Pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
+    return Pipe{handle_owners::UniqueFd(fds[0]), handle_owners::UniqueFd(fds[1])};
 }
 
 class SpawnActions {
@@ -125,9 +125,10 @@ std::expected<Started, Failure> start_child(const std::string& program,
                                        raw_argv.data(), environ))
         return std::unexpected(start_failure(failed, argv.front()));
 
-    UniqueFd exit_notifier(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+    handle_owners::UniqueFd exit_notifier(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
     ChildProcess child(pid, std::move(exit_notifier));
-    for (const UniqueFd* end : {&input->write_end, &output->read_end, &error->read_end})
+    for (const handle_owners::UniqueFd* end :
+         {&input->write_end, &output->read_end, &error->read_end})
         fcntl(end->get(), F_SETFL, fcntl(end->get(), F_GETFL) | O_NONBLOCK);
     return Started{std::move(child),
                    ChildStreams{std::move(input->write_end), std::move(output->read_end),

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "bounded_command/bounded_command.hpp"
-#include "bounded_command/unique_fd.hpp"
+#include "handle_owners/unique_fd.hpp"
 
 #include <sys/types.h>
 
@@ -11,9 +11,9 @@ namespace bounded_command {
 
 // The parent's ends of the child's standard streams.
 struct ChildStreams {
-    UniqueFd input;
-    UniqueFd output;
-    UniqueFd error;
+    handle_owners::UniqueFd input;
+    handle_owners::UniqueFd output;
+    handle_owners::UniqueFd error;
 };
 
 // A started child. Until it is reaped, its process id (and so its group id) stays reserved, so
@@ -21,7 +21,7 @@ struct ChildStreams {
 // whole group and reaps it.
 class ChildProcess {
   public:
-    ChildProcess(pid_t pid, UniqueFd exit_notifier)
+    ChildProcess(pid_t pid, handle_owners::UniqueFd exit_notifier)
         : pid_(pid), exit_notifier_(std::move(exit_notifier)) {}
     ChildProcess(ChildProcess&& other) noexcept
         : pid_(std::exchange(other.pid_, -1)), exit_notifier_(std::move(other.exit_notifier_)) {}
@@ -37,7 +37,7 @@ class ChildProcess {
 
   private:
     pid_t pid_;
-    UniqueFd exit_notifier_;
+    handle_owners::UniqueFd exit_notifier_;
 };
 
 struct Started {

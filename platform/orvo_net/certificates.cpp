@@ -39,9 +39,9 @@ std::expected<std::vector<Certificate>, PemError> parse_pem_certificates(std::st
                 break;
             return std::unexpected(PemError::Malformed);
         }
-        const std::unique_ptr<char, OpensslFree> name(raw_name);
-        const std::unique_ptr<char, OpensslFree> header(raw_header);
-        const std::unique_ptr<unsigned char, OpensslFree> data(raw_data);
+        const OpensslMemoryPtr<char> name(raw_name);
+        const OpensslMemoryPtr<char> header(raw_header);
+        const OpensslMemoryPtr<unsigned char> data(raw_data);
         if (std::string_view(name.get()) != PEM_STRING_X509)
             continue;
         if (!decode_certificate(data.get(), length))

@@ -1,6 +1,8 @@
 // Owners for OpenSSL objects (internal to orvo_net).
 #pragma once
 
+#include "handle_owners/free_with.hpp"
+
 #include <memory>
 #include <openssl/bio.h>
 #include <openssl/crypto.h>
@@ -8,17 +10,17 @@
 
 namespace orvo_net {
 
-template <auto FreeFn> struct SslDeleter {
-    template <typename T> void operator()(T* handle) const noexcept { FreeFn(handle); }
-};
+using BioPtr = std::unique_ptr<BIO, handle_owners::FreeWith<BIO_free>>;
+using X509Ptr = std::unique_ptr<X509, handle_owners::FreeWith<X509_free>>;
 
-using BioPtr = std::unique_ptr<BIO, SslDeleter<BIO_free>>;
-using X509Ptr = std::unique_ptr<X509, SslDeleter<X509_free>>;
+// OPENSSL_free is a macro (it passes on the caller's file and line), which no deleter can name.
+inline void openssl_free(void* memory) noexcept {
+    OPENSSL_free(memory);
+}
 
 // OpenSSL allocations that are released with OPENSSL_free.
-struct OpensslFree {
-    void operator()(void* memory) const noexcept { OPENSSL_free(memory); }
-};
+template <typename T>
+using OpensslMemoryPtr = std::unique_ptr<T, handle_owners::FreeWith<openssl_free>>;
 
 // The certificate encoded in `der`, or null when it is not one whole certificate.
 [[nodiscard]] X509Ptr decode_certificate(const unsigned char* der, long length);

@@ -1,5 +1,7 @@
 #include "orvo_ui/persistence/persisted_document.hpp"
 
+#include "handle_owners/unique_fd.hpp"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -83,24 +85,6 @@ bool nested_too_deeply(const json& root) {
     return false;
 }
 
-// A file descriptor closed on every path out.
-class UniqueFd {
-  public:
-    explicit UniqueFd(int fd = -1) : fd_(fd) {}
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    [[nodiscard]] int get() const { return fd_; }
-    // Closes now and reports the result (close can report a failed delayed write).
-    [[nodiscard]] int close() { return ::close(std::exchange(fd_, -1)); }
-
-  private:
-    int fd_;
-};
-
 // Removes a temporary file unless it was renamed into place.
 class TempFileGuard {
   public:
@@ -122,7 +106,7 @@ enum class ReadOutcome { Missing, Read };
 
 std::expected<ReadOutcome, DocumentError> read_file(const std::filesystem::path& file,
                                                     std::string& text) {
-    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    handle_owners::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         // ENOTDIR: a directory on the way is a file, so there is no state file either; a
         // save will report the problem.
@@ -203,7 +187,7 @@ DocumentStatus write_atomically(const std::filesystem::path& file, std::string_v
                                       directory.string(), ec.message())});
 
     std::string temp_name = file.string() + ".tmp-XXXXXX";
-    UniqueFd fd(::mkostemp(temp_name.data(), O_CLOEXEC));
+    handle_owners::UniqueFd fd(::mkostemp(temp_name.data(), O_CLOEXEC));
     if (fd.get() < 0)
         return fail("cannot create a temporary file", errno);
     TempFileGuard guard(temp_name);
@@ -227,7 +211,7 @@ DocumentStatus write_atomically(const std::filesystem::path& file, std::string_v
     guard.commit();
 
     // Make the rename itself durable; a failure here leaves a complete file either way.
-    UniqueFd dir_fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    handle_owners::UniqueFd dir_fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir_fd.get() >= 0)
         (void)::fsync(dir_fd.get());
     return {};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/error.hpp"
+#include "handle_owners/free_with.hpp"
 
 #include <git2.h>
 #include <memory>
@@ -9,31 +10,28 @@
 
 namespace git_client {
 
-template <auto FreeFn> struct GitDeleter {
-    template <typename T> void operator()(T* handle) const noexcept { FreeFn(handle); }
-};
-
-using RepositoryPtr = std::unique_ptr<git_repository, GitDeleter<git_repository_free>>;
-using ConfigPtr = std::unique_ptr<git_config, GitDeleter<git_config_free>>;
-using ReferencePtr = std::unique_ptr<git_reference, GitDeleter<git_reference_free>>;
+using RepositoryPtr = std::unique_ptr<git_repository, handle_owners::FreeWith<git_repository_free>>;
+using ConfigPtr = std::unique_ptr<git_config, handle_owners::FreeWith<git_config_free>>;
+using ReferencePtr = std::unique_ptr<git_reference, handle_owners::FreeWith<git_reference_free>>;
 using ReferenceIteratorPtr =
-    std::unique_ptr<git_reference_iterator, GitDeleter<git_reference_iterator_free>>;
+    std::unique_ptr<git_reference_iterator, handle_owners::FreeWith<git_reference_iterator_free>>;
 using BranchIteratorPtr =
-    std::unique_ptr<git_branch_iterator, GitDeleter<git_branch_iterator_free>>;
-using StatusListPtr = std::unique_ptr<git_status_list, GitDeleter<git_status_list_free>>;
-using DiffPtr = std::unique_ptr<git_diff, GitDeleter<git_diff_free>>;
-using PatchPtr = std::unique_ptr<git_patch, GitDeleter<git_patch_free>>;
-using IndexPtr = std::unique_ptr<git_index, GitDeleter<git_index_free>>;
-using TreePtr = std::unique_ptr<git_tree, GitDeleter<git_tree_free>>;
-using CommitPtr = std::unique_ptr<git_commit, GitDeleter<git_commit_free>>;
-using ObjectPtr = std::unique_ptr<git_object, GitDeleter<git_object_free>>;
-using TagPtr = std::unique_ptr<git_tag, GitDeleter<git_tag_free>>;
-using RevwalkPtr = std::unique_ptr<git_revwalk, GitDeleter<git_revwalk_free>>;
-using RemotePtr = std::unique_ptr<git_remote, GitDeleter<git_remote_free>>;
-using SignaturePtr = std::unique_ptr<git_signature, GitDeleter<git_signature_free>>;
-using BlobPtr = std::unique_ptr<git_blob, GitDeleter<git_blob_free>>;
+    std::unique_ptr<git_branch_iterator, handle_owners::FreeWith<git_branch_iterator_free>>;
+using StatusListPtr =
+    std::unique_ptr<git_status_list, handle_owners::FreeWith<git_status_list_free>>;
+using DiffPtr = std::unique_ptr<git_diff, handle_owners::FreeWith<git_diff_free>>;
+using PatchPtr = std::unique_ptr<git_patch, handle_owners::FreeWith<git_patch_free>>;
+using IndexPtr = std::unique_ptr<git_index, handle_owners::FreeWith<git_index_free>>;
+using TreePtr = std::unique_ptr<git_tree, handle_owners::FreeWith<git_tree_free>>;
+using CommitPtr = std::unique_ptr<git_commit, handle_owners::FreeWith<git_commit_free>>;
+using ObjectPtr = std::unique_ptr<git_object, handle_owners::FreeWith<git_object_free>>;
+using TagPtr = std::unique_ptr<git_tag, handle_owners::FreeWith<git_tag_free>>;
+using RevwalkPtr = std::unique_ptr<git_revwalk, handle_owners::FreeWith<git_revwalk_free>>;
+using RemotePtr = std::unique_ptr<git_remote, handle_owners::FreeWith<git_remote_free>>;
+using SignaturePtr = std::unique_ptr<git_signature, handle_owners::FreeWith<git_signature_free>>;
+using BlobPtr = std::unique_ptr<git_blob, handle_owners::FreeWith<git_blob_free>>;
 using AnnotatedCommitPtr =
-    std::unique_ptr<git_annotated_commit, GitDeleter<git_annotated_commit_free>>;
+    std::unique_ptr<git_annotated_commit, handle_owners::FreeWith<git_annotated_commit_free>>;
 
 // A git_buf that frees its contents when it goes out of scope.
 class GitBuf {
@@ -83,12 +81,12 @@ class GitLibrary {
 
 namespace git_client {
 
-using TreeEntryPtr = std::unique_ptr<git_tree_entry, GitDeleter<git_tree_entry_free>>;
+using TreeEntryPtr = std::unique_ptr<git_tree_entry, handle_owners::FreeWith<git_tree_entry_free>>;
 
 // The error libgit2 reported for the call that just failed, with the library's own message as
 // the outermost description (for steps that add none). Same calling rule as above.
 [[nodiscard]] Error libgit2_error(int code);
 
-using OdbPtr = std::unique_ptr<git_odb, GitDeleter<git_odb_free>>;
+using OdbPtr = std::unique_ptr<git_odb, handle_owners::FreeWith<git_odb_free>>;
 
 } // namespace git_client

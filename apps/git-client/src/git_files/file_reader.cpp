@@ -10,7 +10,7 @@
 namespace git_client {
 
 std::optional<FileReader> FileReader::open(const std::filesystem::path& path) {
-    bounded_command::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    handle_owners::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
     if (!fd || fstat(fd.get(), &status) != 0 || status.st_size <= 0)
         return std::nullopt;

@@ -3,8 +3,8 @@
 // (most of a 30 MB file), while a positioned read copies only the bytes asked for.
 #pragma once
 
-#include "bounded_command/unique_fd.hpp"
 #include "git_files/sha1.hpp"
+#include "handle_owners/unique_fd.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,10 +31,10 @@ class FileReader {
     [[nodiscard]] std::optional<Sha1Digest> digest_of_first(size_t length) const;
 
   private:
-    FileReader(bounded_command::UniqueFd fd, const struct stat& status)
+    FileReader(handle_owners::UniqueFd fd, const struct stat& status)
         : fd_(std::move(fd)), status_(status) {}
 
-    bounded_command::UniqueFd fd_;
+    handle_owners::UniqueFd fd_;
     struct stat status_;
 };
 

@@ -1,5 +1,6 @@
 #include "http_transport/ca_bundle.hpp"
 
+#include "handle_owners/unique_fd.hpp"
 #include "http_transport/http_bounds.hpp"
 
 #include <array>
@@ -10,23 +11,6 @@
 
 namespace git_client {
 namespace {
-
-class OpenFile {
-  public:
-    explicit OpenFile(const std::string& path)
-        // Non-blocking, so that a FIFO in its place is refused instead of waited on.
-        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
-    ~OpenFile() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    [[nodiscard]] int fd() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // Up to `limit` bytes; nothing on a read error.
 std::optional<std::string> read_at_most(int fd, std::uint64_t limit) {
@@ -50,15 +34,16 @@ std::optional<std::string> read_at_most(int fd, std::uint64_t limit) {
 } // namespace
 
 Result<std::vector<orvo_net::Certificate>> load_ca_bundle(const std::string& path) {
-    const OpenFile file(path);
-    if (file.fd() < 0)
+    // Non-blocking, so that a FIFO in its place is refused instead of waited on.
+    const handle_owners::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file)
         return fail("could not open Git HTTPS CA bundle");
     struct stat info {};
-    if (fstat(file.fd(), &info) != 0)
+    if (fstat(file.get(), &info) != 0)
         return fail("could not inspect Git HTTPS CA bundle");
     if (!S_ISREG(info.st_mode))
         return fail("Git HTTPS CA bundle must be a regular file");
-    const auto content = read_at_most(file.fd(), ca_bundle_size_limit + 1);
+    const auto content = read_at_most(file.get(), ca_bundle_size_limit + 1);
     if (!content)
         return fail("could not read Git HTTPS CA bundle");
     if (content->size() > ca_bundle_size_limit)

@@ -1,6 +1,6 @@
 #include "core/git_handles.hpp"
 #include "ops/branch_ops.hpp"
-#include "ops/open_repository.hpp"
+#include "ops/repository_scope.hpp"
 #include "ops/write_refusals.hpp"
 
 #include <string_view>
@@ -94,26 +94,24 @@ Status refuse_deletion(git_repository* repo, git_reference* branch, const std::s
 } // namespace
 
 Status delete_branch(const std::string& repo_path, const std::string& name, BranchDeletion mode) {
-    const auto repo = open_repository(repo_path);
-    if (!repo)
-        return std::unexpected(repo.error());
-    git_reference* raw_head = nullptr;
-    if (git_repository_head(&raw_head, repo->get()) == 0) {
-        const ReferencePtr head(raw_head);
-        if (name == git_reference_shorthand(head.get()))
-            return fail("cannot delete the checked-out branch " + name);
-    }
-    git_reference* raw_branch = nullptr;
-    if (const int code =
-            git_branch_lookup(&raw_branch, repo->get(), name.c_str(), GIT_BRANCH_LOCAL);
-        code < 0)
-        return std::unexpected(libgit2_error(code, "no such local branch " + name));
-    const ReferencePtr branch(raw_branch);
-    if (auto refused = refuse_deletion(repo->get(), branch.get(), name, mode); !refused)
-        return refused;
-    if (const int code = git_branch_delete(branch.get()); code < 0)
-        return std::unexpected(libgit2_error(code, "delete branch " + name));
-    return {};
+    return with_repository(repo_path, [&](git_repository* repo) -> Status {
+        git_reference* raw_head = nullptr;
+        if (git_repository_head(&raw_head, repo) == 0) {
+            const ReferencePtr head(raw_head);
+            if (name == git_reference_shorthand(head.get()))
+                return fail("cannot delete the checked-out branch " + name);
+        }
+        git_reference* raw_branch = nullptr;
+        if (const int code = git_branch_lookup(&raw_branch, repo, name.c_str(), GIT_BRANCH_LOCAL);
+            code < 0)
+            return std::unexpected(libgit2_error(code, "no such local branch " + name));
+        const ReferencePtr branch(raw_branch);
+        if (auto refused = refuse_deletion(repo, branch.get(), name, mode); !refused)
+            return refused;
+        if (const int code = git_branch_delete(branch.get()); code < 0)
+            return std::unexpected(libgit2_error(code, "delete branch " + name));
+        return {};
+    });
 }
 
 } // namespace git_client

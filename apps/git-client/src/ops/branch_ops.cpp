@@ -4,7 +4,7 @@
 #include "core/text.hpp"
 #include "ops/branch_name.hpp"
 #include "ops/index_steps.hpp"
-#include "ops/open_repository.hpp"
+#include "ops/repository_scope.hpp"
 #include "ops/write_refusals.hpp"
 
 namespace git_client {
@@ -118,57 +118,53 @@ Status switch_to(git_repository* repo, git_reference* branch, const git_commit* 
 Status create_branch(const std::string& repo_path, const std::string& name, bool check_out) {
     if (trim(name).empty())
         return fail("empty branch name");
-    const auto repo = open_repository(repo_path);
-    if (!repo)
-        return std::unexpected(repo.error());
-    if (!is_valid_branch_name(name))
-        return std::unexpected(not_a_branch_name(name).context("create branch " + name));
-    const auto start = head_for_new_branch(repo->get());
-    if (!start)
-        return std::unexpected(start.error());
-    // Refused before the branch exists, so that a refused checkout leaves no branch behind.
-    if (check_out)
-        if (auto refused = refuse_checkout(repo->get(), name, true); !refused)
-            return refused;
-    git_reference* created = nullptr;
-    if (const int code = git_branch_create(&created, repo->get(), name.c_str(), start->get(), 0);
-        code < 0)
-        return std::unexpected(libgit2_error(code, "create branch " + name));
-    const ReferencePtr branch(created);
-    if (!check_out)
-        return {};
-    return switch_to(repo->get(), branch.get(), start->get(), name);
+    return with_repository(repo_path, [&](git_repository* repo) -> Status {
+        if (!is_valid_branch_name(name))
+            return std::unexpected(not_a_branch_name(name).context("create branch " + name));
+        const auto start = head_for_new_branch(repo);
+        if (!start)
+            return std::unexpected(start.error());
+        // Refused before the branch exists, so that a refused checkout leaves no branch behind.
+        if (check_out)
+            if (auto refused = refuse_checkout(repo, name, true); !refused)
+                return refused;
+        git_reference* created = nullptr;
+        if (const int code = git_branch_create(&created, repo, name.c_str(), start->get(), 0);
+            code < 0)
+            return std::unexpected(libgit2_error(code, "create branch " + name));
+        const ReferencePtr branch(created);
+        if (!check_out)
+            return {};
+        return switch_to(repo, branch.get(), start->get(), name);
+    });
 }
 
 Status checkout_branch(const std::string& repo_path, const std::string& name) {
-    const auto repo = open_repository(repo_path);
-    if (!repo)
-        return std::unexpected(repo.error());
-    if (!is_valid_branch_name(name))
-        return std::unexpected(not_a_branch_name(name).context("no such branch " + name));
-    const auto branch = local_branch(repo->get(), name);
-    if (!branch)
-        return std::unexpected(branch.error());
-    const auto target = *branch ? peel_to_commit(branch->get()) : other_revision(repo->get(), name);
-    if (!target)
-        return std::unexpected(target.error());
-    return switch_to(repo->get(), branch->get(), target->get(), name);
+    return with_repository(repo_path, [&](git_repository* repo) -> Status {
+        if (!is_valid_branch_name(name))
+            return std::unexpected(not_a_branch_name(name).context("no such branch " + name));
+        const auto branch = local_branch(repo, name);
+        if (!branch)
+            return std::unexpected(branch.error());
+        const auto target = *branch ? peel_to_commit(branch->get()) : other_revision(repo, name);
+        if (!target)
+            return std::unexpected(target.error());
+        return switch_to(repo, branch->get(), target->get(), name);
+    });
 }
 
 Status checkout_remote_tracking(const std::string& repo_path, const std::string& name) {
-    const auto repo = open_repository(repo_path);
-    if (!repo)
-        return std::unexpected(repo.error());
-    git_reference* raw_reference = nullptr;
-    const std::string ref_name = "refs/remotes/" + name;
-    if (const int code = git_reference_lookup(&raw_reference, repo->get(), ref_name.c_str());
-        code < 0)
-        return std::unexpected(libgit2_error(code, "no such remote-tracking branch " + name));
-    const ReferencePtr reference(raw_reference);
-    const auto target = peel_to_commit(reference.get());
-    if (!target)
-        return std::unexpected(target.error());
-    return switch_to(repo->get(), nullptr, target->get(), name);
+    return with_repository(repo_path, [&](git_repository* repo) -> Status {
+        git_reference* raw_reference = nullptr;
+        const std::string ref_name = "refs/remotes/" + name;
+        if (const int code = git_reference_lookup(&raw_reference, repo, ref_name.c_str()); code < 0)
+            return std::unexpected(libgit2_error(code, "no such remote-tracking branch " + name));
+        const ReferencePtr reference(raw_reference);
+        const auto target = peel_to_commit(reference.get());
+        if (!target)
+            return std::unexpected(target.error());
+        return switch_to(repo, nullptr, target->get(), name);
+    });
 }
 
 } // namespace git_client

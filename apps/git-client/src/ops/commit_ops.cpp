@@ -4,6 +4,7 @@
 #include "core/text.hpp"
 #include "ops/head_commit.hpp"
 #include "ops/index_steps.hpp"
+#include "ops/repository_scope.hpp"
 #include "ops/write_refusals.hpp"
 
 #include <vector>
@@ -65,38 +66,39 @@ Result<TreePtr> index_tree(git_repository* repo) {
 Result<std::string> commit(const std::string& repo_path, const std::string& message) {
     if (trim(message).empty())
         return fail("empty commit message");
-    const auto repo = open_for_index_write(repo_path);
-    if (!repo)
-        return std::unexpected(repo.error());
-    git_signature* raw_signature = nullptr;
-    if (const int code = git_signature_default(&raw_signature, repo->get()); code < 0)
-        return std::unexpected(
-            libgit2_error(code, "no committer identity — set user.name and user.email"));
-    const SignaturePtr signature(raw_signature);
-    // git locks HEAD as well as its branch to record the commit in HEAD's reflog.
-    if (auto refused = refuse_if_reference_locked(repo->get(), "HEAD"); !refused)
-        return std::unexpected(refused.error());
-    const auto tree = index_tree(repo->get());
-    if (!tree)
-        return std::unexpected(tree.error());
-    const auto parents = parents_of_new_commit(repo->get());
-    if (!parents)
-        return std::unexpected(parents.error());
-    std::vector<const git_commit*> parent_handles;
-    for (const CommitPtr& parent : *parents)
-        parent_handles.push_back(parent.get());
+    return with_repository_for_index_write(
+        repo_path, [&](git_repository* repo) -> Result<std::string> {
+            git_signature* raw_signature = nullptr;
+            if (const int code = git_signature_default(&raw_signature, repo); code < 0)
+                return std::unexpected(
+                    libgit2_error(code, "no committer identity — set user.name and user.email"));
+            const SignaturePtr signature(raw_signature);
+            // git locks HEAD as well as its branch to record the commit in HEAD's reflog.
+            if (auto refused = refuse_if_reference_locked(repo, "HEAD"); !refused)
+                return std::unexpected(refused.error());
+            const auto tree = index_tree(repo);
+            if (!tree)
+                return std::unexpected(tree.error());
+            const auto parents = parents_of_new_commit(repo);
+            if (!parents)
+                return std::unexpected(parents.error());
+            std::vector<const git_commit*> parent_handles;
+            for (const CommitPtr& parent : *parents)
+                parent_handles.push_back(parent.get());
 
-    git_oid id;
-    if (const int code = git_commit_create(&id, repo->get(), "HEAD", signature.get(),
-                                           signature.get(), nullptr, message.c_str(), tree->get(),
-                                           parent_handles.size(), parent_handles.data());
-        code < 0)
-        return std::unexpected(libgit2_error(code, "create commit"));
-    // The merge is recorded now; leaving MERGE_HEAD behind would make the next commit a merge too.
-    if (parents->size() > 1)
-        if (const int code = git_repository_state_cleanup(repo->get()); code < 0)
-            return std::unexpected(libgit2_error(code));
-    return short_id(git_oid_tostr_s(&id));
+            git_oid id;
+            if (const int code = git_commit_create(
+                    &id, repo, "HEAD", signature.get(), signature.get(), nullptr, message.c_str(),
+                    tree->get(), parent_handles.size(), parent_handles.data());
+                code < 0)
+                return std::unexpected(libgit2_error(code, "create commit"));
+            // The merge is recorded now; leaving MERGE_HEAD behind would make the next commit a
+            // merge too.
+            if (parents->size() > 1)
+                if (const int code = git_repository_state_cleanup(repo); code < 0)
+                    return std::unexpected(libgit2_error(code));
+            return short_id(git_oid_tostr_s(&id));
+        });
 }
 
 } // namespace git_client

@@ -4,6 +4,7 @@
 #include "ops/head_commit.hpp"
 #include "ops/hunk_patch.hpp"
 #include "ops/index_steps.hpp"
+#include "ops/repository_scope.hpp"
 #include "ops/workdir_file.hpp"
 #include "repo/diff_parser.hpp"
 #include "repo/diff_producer.hpp"
@@ -175,17 +176,12 @@ Status stage_whole_file(git_index* index, const std::string& path) {
     return write_index(index);
 }
 
-Status move_hunk(const std::string& repo_path, const HunkTarget& target, HunkMove move) {
-    const auto repo = open_for_index_write(repo_path);
-    if (!repo)
-        return std::unexpected(repo.error());
-    const auto index = repository_index(repo->get());
-    if (!index)
-        return std::unexpected(index.error());
+Status move_hunk_in(git_repository* repo, git_index* index, const HunkTarget& target,
+                    HunkMove move) {
     // Whatever its hunk, an untracked file is staged whole, as a file press would stage it.
-    if (move == HunkMove::Stage && is_untracked(repo->get(), target.path))
-        return stage_whole_file(index->get(), target.path);
-    const auto diff = shown_comparison(repo->get(), index->get(), target, move);
+    if (move == HunkMove::Stage && is_untracked(repo, target.path))
+        return stage_whole_file(index, target.path);
+    const auto diff = shown_comparison(repo, index, target, move);
     if (!diff)
         return std::unexpected(diff.error());
     const std::optional<size_t> position = delta_of(diff->get(), target.path);
@@ -215,17 +211,24 @@ Status move_hunk(const std::string& repo_path, const HunkTarget& target, HunkMov
         return status;
     };
     if (move == HunkMove::Stage && delta.status == GIT_DELTA_ADDED)
-        return with_failure(stage_whole_file(index->get(), target.path));
+        return with_failure(stage_whole_file(index, target.path));
     if (!applies_by_lines(delta))
         return with_failure(fail("a submodule or a type change has no hunks to move alone"));
-    const auto content = rebuilt(repo->get(), patch.get(), delta, target.shown.index, move);
+    const auto content = rebuilt(repo, patch.get(), delta, target.shown.index, move);
     if (!content)
         return with_failure(std::unexpected(content.error()));
     if (move != HunkMove::Discard)
-        return with_failure(write_to_index(index->get(), delta, target.path, *content, move));
+        return with_failure(write_to_index(index, delta, target.path, *content, move));
     const uint32_t mode =
         delta.status == GIT_DELTA_DELETED ? delta.old_file.mode : delta.new_file.mode;
-    return with_failure(write_workdir_file(repo->get(), target.path, *content, mode));
+    return with_failure(write_workdir_file(repo, target.path, *content, mode));
+}
+
+Status move_hunk(const std::string& repo_path, const HunkTarget& target, HunkMove move) {
+    return with_repository_index_for_write(repo_path,
+                                           [&](git_repository* repo, git_index* index) -> Status {
+                                               return move_hunk_in(repo, index, target, move);
+                                           });
 }
 
 } // namespace

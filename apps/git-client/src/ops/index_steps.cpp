@@ -1,21 +1,9 @@
 #include "ops/index_steps.hpp"
 
-#include "ops/open_repository.hpp"
-#include "ops/write_refusals.hpp"
-
 #include <filesystem>
 #include <sys/stat.h>
 
 namespace git_client {
-
-Result<RepositoryPtr> open_for_index_write(const std::string& repo_path) {
-    auto repo = open_repository(repo_path);
-    if (!repo)
-        return repo;
-    if (auto refused = refuse_if_index_locked(repo->get()); !refused)
-        return std::unexpected(std::move(refused.error()));
-    return repo;
-}
 
 Result<IndexPtr> repository_index(git_repository* repo) {
     git_index* index = nullptr;

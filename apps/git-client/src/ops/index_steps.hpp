@@ -10,10 +10,6 @@
 
 namespace git_client {
 
-// The repository at or above `repo_path`, opened for an operation that writes its index (and maybe
-// files): refused up front, before anything is written, while the index is locked.
-[[nodiscard]] Result<RepositoryPtr> open_for_index_write(const std::string& repo_path);
-
 [[nodiscard]] Result<IndexPtr> repository_index(git_repository* repo);
 
 // git compares an entry's recorded time with its file's in whole seconds; libgit2 to the

@@ -3,7 +3,7 @@
 #include "core/git_handles.hpp"
 #include "core/text.hpp"
 #include "ops/index_steps.hpp"
-#include "ops/open_repository.hpp"
+#include "ops/repository_scope.hpp"
 #include "transport/callback_boundary.hpp"
 #include "transport/network_context.hpp"
 #include "transport/transport_bridge.hpp"
@@ -116,92 +116,87 @@ Result<std::string> choose_remote(git_repository& repo, const std::optional<std:
 }
 
 Result<std::string> fetch(const std::string& repo_path, const std::optional<std::string>& remote) {
-    auto repo = open_repository(repo_path);
-    if (!repo)
-        return std::unexpected(repo.error());
-    auto name = choose_remote(**repo, remote);
-    if (!name)
+    return with_repository(repo_path, [&](git_repository* repo) -> Result<std::string> {
+        auto name = choose_remote(*repo, remote);
+        if (!name)
+            return name;
+        const std::string what = "git fetch " + *name;
+        auto found = lookup_remote(*repo, *name, what);
+        if (!found)
+            return std::unexpected(found.error());
+        GitStrArray refspecs;
+        if (const int code = git_remote_get_fetch_refspecs(refspecs.get(), found->get()); code < 0)
+            return std::unexpected(libgit2_error(code, what));
+        git_fetch_options options = GIT_FETCH_OPTIONS_INIT;
+        auto fetched = run_networked(*repo, what, [&] {
+            return git_remote_fetch(found->get(), refspecs.get(), &options, nullptr);
+        });
+        if (!fetched)
+            return std::unexpected(fetched.error());
         return name;
-    const std::string what = "git fetch " + *name;
-    auto found = lookup_remote(**repo, *name, what);
-    if (!found)
-        return std::unexpected(found.error());
-    GitStrArray refspecs;
-    if (const int code = git_remote_get_fetch_refspecs(refspecs.get(), found->get()); code < 0)
-        return std::unexpected(libgit2_error(code, what));
-    git_fetch_options options = GIT_FETCH_OPTIONS_INIT;
-    auto fetched = run_networked(**repo, what, [&] {
-        return git_remote_fetch(found->get(), refspecs.get(), &options, nullptr);
     });
-    if (!fetched)
-        return std::unexpected(fetched.error());
-    return name;
 }
 
 Status pull(const std::string& repo_path, const std::optional<std::string>& remote) {
     if (auto fetched = fetch(repo_path, remote); !fetched)
         return std::unexpected(fetched.error());
-    auto repo = open_repository(repo_path);
-    if (!repo)
-        return std::unexpected(repo.error());
-    auto branch = head_branch(**repo, "no HEAD to pull into", "not on a branch — cannot pull");
-    if (!branch)
-        return std::unexpected(branch.error());
+    return with_repository(repo_path, [&](git_repository* repo) -> Status {
+        auto branch = head_branch(*repo, "no HEAD to pull into", "not on a branch — cannot pull");
+        if (!branch)
+            return std::unexpected(branch.error());
 
-    git_reference* raw_local = nullptr;
-    if (const int code =
-            git_branch_lookup(&raw_local, repo->get(), branch->c_str(), GIT_BRANCH_LOCAL);
-        code < 0)
-        return std::unexpected(libgit2_error(code));
-    const ReferencePtr local(raw_local);
-    git_reference* raw_upstream = nullptr;
-    if (git_branch_upstream(&raw_upstream, local.get()) < 0)
-        return fail(fmt::format("branch {} has no upstream", *branch));
-    const ReferencePtr upstream(raw_upstream);
-    const git_oid* upstream_target = git_reference_target(upstream.get());
-    if (!upstream_target)
-        return fail("upstream has no target");
-    const git_oid target = *upstream_target;
+        git_reference* raw_local = nullptr;
+        if (const int code = git_branch_lookup(&raw_local, repo, branch->c_str(), GIT_BRANCH_LOCAL);
+            code < 0)
+            return std::unexpected(libgit2_error(code));
+        const ReferencePtr local(raw_local);
+        git_reference* raw_upstream = nullptr;
+        if (git_branch_upstream(&raw_upstream, local.get()) < 0)
+            return fail(fmt::format("branch {} has no upstream", *branch));
+        const ReferencePtr upstream(raw_upstream);
+        const git_oid* upstream_target = git_reference_target(upstream.get());
+        if (!upstream_target)
+            return fail("upstream has no target");
+        const git_oid target = *upstream_target;
 
-    git_annotated_commit* raw_commit = nullptr;
-    if (const int code = git_annotated_commit_lookup(&raw_commit, repo->get(), &target); code < 0)
-        return std::unexpected(libgit2_error(code));
-    const AnnotatedCommitPtr commit(raw_commit);
-    const git_annotated_commit* heads[] = {commit.get()};
-    git_merge_analysis_t analysis{};
-    git_merge_preference_t preference{};
-    if (const int code = git_merge_analysis(&analysis, &preference, repo->get(), heads, 1);
-        code < 0)
-        return std::unexpected(libgit2_error(code));
-    if (analysis & GIT_MERGE_ANALYSIS_UP_TO_DATE)
-        return {};
-    if (analysis & GIT_MERGE_ANALYSIS_FASTFORWARD)
-        return fast_forward(**repo, *branch, target);
-    return fail(fmt::format("non-fast-forward: {} has diverged from its upstream", *branch));
+        git_annotated_commit* raw_commit = nullptr;
+        if (const int code = git_annotated_commit_lookup(&raw_commit, repo, &target); code < 0)
+            return std::unexpected(libgit2_error(code));
+        const AnnotatedCommitPtr commit(raw_commit);
+        const git_annotated_commit* heads[] = {commit.get()};
+        git_merge_analysis_t analysis{};
+        git_merge_preference_t preference{};
+        if (const int code = git_merge_analysis(&analysis, &preference, repo, heads, 1); code < 0)
+            return std::unexpected(libgit2_error(code));
+        if (analysis & GIT_MERGE_ANALYSIS_UP_TO_DATE)
+            return {};
+        if (analysis & GIT_MERGE_ANALYSIS_FASTFORWARD)
+            return fast_forward(*repo, *branch, target);
+        return fail(fmt::format("non-fast-forward: {} has diverged from its upstream", *branch));
+    });
 }
 
 Status push(const std::string& repo_path, const std::optional<std::string>& remote) {
-    auto repo = open_repository(repo_path);
-    if (!repo)
-        return std::unexpected(repo.error());
-    auto branch = head_branch(**repo, "no HEAD to push", "not on a branch — cannot push");
-    if (!branch)
-        return std::unexpected(branch.error());
-    auto name = choose_remote(**repo, remote);
-    if (!name)
-        return std::unexpected(name.error());
-    const std::string what = fmt::format("git push {} {}", *name, *branch);
-    auto found = lookup_remote(**repo, *name, what);
-    if (!found)
-        return std::unexpected(found.error());
+    return with_repository(repo_path, [&](git_repository* repo) -> Status {
+        auto branch = head_branch(*repo, "no HEAD to push", "not on a branch — cannot push");
+        if (!branch)
+            return std::unexpected(branch.error());
+        auto name = choose_remote(*repo, remote);
+        if (!name)
+            return std::unexpected(name.error());
+        const std::string what = fmt::format("git push {} {}", *name, *branch);
+        auto found = lookup_remote(*repo, *name, what);
+        if (!found)
+            return std::unexpected(found.error());
 
-    git_push_options options = GIT_PUSH_OPTIONS_INIT;
-    options.callbacks.push_update_reference = &fail_on_rejected_reference;
-    std::string refspec = fmt::format("refs/heads/{0}:refs/heads/{0}", *branch);
-    char* refspecs[] = {refspec.data()};
-    const git_strarray pushed{refspecs, 1};
-    return run_networked(**repo, what,
-                         [&] { return git_remote_push(found->get(), &pushed, &options); });
+        git_push_options options = GIT_PUSH_OPTIONS_INIT;
+        options.callbacks.push_update_reference = &fail_on_rejected_reference;
+        std::string refspec = fmt::format("refs/heads/{0}:refs/heads/{0}", *branch);
+        char* refspecs[] = {refspec.data()};
+        const git_strarray pushed{refspecs, 1};
+        return run_networked(*repo, what,
+                             [&] { return git_remote_push(found->get(), &pushed, &options); });
+    });
 }
 
 } // namespace git_client

@@ -3,6 +3,7 @@
 #include "core/git_handles.hpp"
 #include "core/text.hpp"
 #include "ops/index_steps.hpp"
+#include "ops/repository_scope.hpp"
 
 #include <fmt/format.h>
 
@@ -21,38 +22,38 @@ Status conflicts_left(git_repository* repo) {
 } // namespace
 
 Result<std::string> save_stash(const std::string& repo_path, const std::string& message) {
-    const auto repo = open_for_index_write(repo_path);
-    if (!repo)
-        return std::unexpected(repo.error());
-    git_signature* raw_signature = nullptr;
-    if (const int code = git_signature_default(&raw_signature, repo->get()); code < 0)
-        return std::unexpected(libgit2_error(code, "no identity — set user.name and user.email"));
-    const SignaturePtr signature(raw_signature);
-    const std::string stored = trim(message).empty() ? "WIP" : message;
-    git_oid id;
-    const std::optional<timespec> before = index_file_time(repo->get());
-    if (const int code =
-            git_stash_save(&id, repo->get(), signature.get(), stored.c_str(), GIT_STASH_DEFAULT);
-        code < 0)
-        return std::unexpected(libgit2_error(code, "git stash push"));
-    smudge_as_git_would(repo->get(), before);
-    return short_id(git_oid_tostr_s(&id));
+    return with_repository_for_index_write(
+        repo_path, [&](git_repository* repo) -> Result<std::string> {
+            git_signature* raw_signature = nullptr;
+            if (const int code = git_signature_default(&raw_signature, repo); code < 0)
+                return std::unexpected(
+                    libgit2_error(code, "no identity — set user.name and user.email"));
+            const SignaturePtr signature(raw_signature);
+            const std::string stored = trim(message).empty() ? "WIP" : message;
+            git_oid id;
+            const std::optional<timespec> before = index_file_time(repo);
+            if (const int code =
+                    git_stash_save(&id, repo, signature.get(), stored.c_str(), GIT_STASH_DEFAULT);
+                code < 0)
+                return std::unexpected(libgit2_error(code, "git stash push"));
+            smudge_as_git_would(repo, before);
+            return short_id(git_oid_tostr_s(&id));
+        });
 }
 
 Status apply_stash(const std::string& repo_path, size_t index) {
-    const auto repo = open_for_index_write(repo_path);
-    if (!repo)
-        return std::unexpected(repo.error());
-    const std::string failure = fmt::format("git stash apply stash@{{{}}}", index);
-    const std::optional<timespec> before = index_file_time(repo->get());
-    if (const int code = git_stash_apply(repo->get(), index, nullptr); code < 0)
-        return std::unexpected(libgit2_error(code, failure));
-    smudge_as_git_would(repo->get(), before);
-    // The library writes a conflict with committed changes as git does, markers and all, but
-    // calls it a success; git reports it.
-    if (auto conflicts = conflicts_left(repo->get()); !conflicts)
-        return std::unexpected(std::move(conflicts.error()).context(failure));
-    return {};
+    return with_repository_for_index_write(repo_path, [&](git_repository* repo) -> Status {
+        const std::string failure = fmt::format("git stash apply stash@{{{}}}", index);
+        const std::optional<timespec> before = index_file_time(repo);
+        if (const int code = git_stash_apply(repo, index, nullptr); code < 0)
+            return std::unexpected(libgit2_error(code, failure));
+        smudge_as_git_would(repo, before);
+        // The library writes a conflict with committed changes as git does, markers and all, but
+        // calls it a success; git reports it.
+        if (auto conflicts = conflicts_left(repo); !conflicts)
+            return std::unexpected(std::move(conflicts.error()).context(failure));
+        return {};
+    });
 }
 
 } // namespace git_client

@@ -1,6 +1,7 @@
 #include "ops/workdir_file.hpp"
 
 #include "core/git_handles.hpp"
+#include "handle_owners/unique_fd.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -14,7 +15,8 @@
 namespace git_client {
 namespace {
 
-using FilterListPtr = std::unique_ptr<git_filter_list, GitDeleter<git_filter_list_free>>;
+using FilterListPtr =
+    std::unique_ptr<git_filter_list, handle_owners::FreeWith<git_filter_list_free>>;
 
 Error system_error(const std::string& what) {
     return Error(std::strerror(errno)).context(what);
@@ -47,13 +49,14 @@ std::string temporary_beside(const std::filesystem::path& target) {
 Status write_regular(const std::filesystem::path& target, const std::string& bytes,
                      mode_t permissions) {
     const std::string temporary = temporary_beside(target);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
-    if (fd < 0)
+    handle_owners::UniqueFd fd(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions));
+    if (!fd)
         return std::unexpected(system_error("create " + temporary));
     size_t written = 0;
     bool ok = true;
     while (ok && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        const ssize_t n = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR)
             continue;
         ok = n > 0;
@@ -61,11 +64,11 @@ Status write_regular(const std::filesystem::path& target, const std::string& byt
             written += static_cast<size_t>(n);
     }
     // The umask narrowed the creation mode; an existing file's permissions are set exactly.
-    ok = ok && ::fchmod(fd, permissions) == 0;
+    ok = ok && ::fchmod(fd.get(), permissions) == 0;
     Status result;
     if (!ok)
         result = std::unexpected(system_error("write " + temporary));
-    if (::close(fd) != 0 && result)
+    if (fd.close() != 0 && result)
         result = std::unexpected(system_error("write " + temporary));
     if (result && ::rename(temporary.c_str(), target.c_str()) != 0)
         result = std::unexpected(system_error("replace " + target.string()));

@@ -2,6 +2,7 @@
 
 #include "ops/head_commit.hpp"
 #include "ops/index_steps.hpp"
+#include "ops/repository_scope.hpp"
 
 #include <filesystem>
 #include <string_view>
@@ -102,112 +103,106 @@ Status reset_path_to_head(git_index* index, git_tree* head, const std::string& p
 
 Status stage_file(const std::string& repo_path, const std::string& path,
                   const std::optional<std::string>& old_path) {
-    const auto repo = open_for_index_write(repo_path);
-    if (!repo)
-        return std::unexpected(repo.error());
-    const auto index = repository_index(repo->get());
-    if (!index)
-        return std::unexpected(index.error());
-    for (const std::string& each : entry_paths(path, old_path))
-        if (auto staged = stage_path(repo->get(), index->get(), each); !staged)
-            return staged;
-    return write_index(index->get());
+    return with_repository_index_for_write(
+        repo_path, [&](git_repository* repo, git_index* index) -> Status {
+            for (const std::string& each : entry_paths(path, old_path))
+                if (auto staged = stage_path(repo, index, each); !staged)
+                    return staged;
+            return write_index(index);
+        });
 }
 
 Status unstage_file(const std::string& repo_path, const std::string& path,
                     const std::optional<std::string>& old_path) {
-    const auto repo = open_for_index_write(repo_path);
-    if (!repo)
-        return std::unexpected(repo.error());
-    const auto tree = head_tree(repo->get());
-    if (!tree)
-        return std::unexpected(tree.error());
-    const auto index = repository_index(repo->get());
-    if (!index)
-        return std::unexpected(index.error());
-    for (const std::string& each : entry_paths(path, old_path)) {
-        if (!*tree) {
-            // Unborn branch: the path simply leaves the index, present or not.
-            git_index_remove_bypath(index->get(), each.c_str());
-            continue;
+    return with_repository_for_index_write(repo_path, [&](git_repository* repo) -> Status {
+        const auto tree = head_tree(repo);
+        if (!tree)
+            return std::unexpected(tree.error());
+        const auto index = repository_index(repo);
+        if (!index)
+            return std::unexpected(index.error());
+        for (const std::string& each : entry_paths(path, old_path)) {
+            if (!*tree) {
+                // Unborn branch: the path simply leaves the index, present or not.
+                git_index_remove_bypath(index->get(), each.c_str());
+                continue;
+            }
+            if (auto reset = reset_path_to_head(index->get(), tree->get(), each); !reset)
+                return std::unexpected(
+                    std::move(reset.error()).context("git reset HEAD -- " + each));
         }
-        if (auto reset = reset_path_to_head(index->get(), tree->get(), each); !reset)
-            return std::unexpected(std::move(reset.error()).context("git reset HEAD -- " + each));
-    }
-    return write_index(index->get());
+        return write_index(index->get());
+    });
 }
 
 Status stage_all(const std::string& repo_path) {
-    const auto repo = open_for_index_write(repo_path);
-    if (!repo)
-        return std::unexpected(repo.error());
-    const auto index = repository_index(repo->get());
-    if (!index)
-        return std::unexpected(index.error());
-    char everything[] = "*";
-    char* patterns[] = {everything};
-    const git_strarray pathspec = {patterns, 1};
-    if (const int code =
-            git_index_add_all(index->get(), &pathspec, GIT_INDEX_ADD_DEFAULT, nullptr, nullptr);
-        code < 0)
-        return std::unexpected(libgit2_error(code));
-    // add_all skips files that are gone; update_all records their deletion.
-    if (const int code = git_index_update_all(index->get(), &pathspec, nullptr, nullptr); code < 0)
-        return std::unexpected(libgit2_error(code));
-    return write_index(index->get());
+    return with_repository_index_for_write(
+        repo_path, [&](git_repository*, git_index* index) -> Status {
+            char everything[] = "*";
+            char* patterns[] = {everything};
+            const git_strarray pathspec = {patterns, 1};
+            if (const int code =
+                    git_index_add_all(index, &pathspec, GIT_INDEX_ADD_DEFAULT, nullptr, nullptr);
+                code < 0)
+                return std::unexpected(libgit2_error(code));
+            // add_all skips files that are gone; update_all records their deletion.
+            if (const int code = git_index_update_all(index, &pathspec, nullptr, nullptr); code < 0)
+                return std::unexpected(libgit2_error(code));
+            return write_index(index);
+        });
 }
 
 Status unstage_all(const std::string& repo_path) {
-    const auto repo = open_for_index_write(repo_path);
-    if (!repo)
-        return std::unexpected(repo.error());
-    const auto head = head_commit(repo->get());
-    if (!head)
-        return std::unexpected(head.error());
-    if (*head) {
-        const auto* target = reinterpret_cast<const git_object*>(head->get());
-        const std::optional<timespec> before = index_file_time(repo->get());
-        if (const int code = git_reset(repo->get(), target, GIT_RESET_MIXED, nullptr); code < 0)
-            return std::unexpected(libgit2_error(code, "git reset HEAD"));
-        smudge_as_git_would(repo->get(), before);
-        return {};
-    }
-    const auto index = repository_index(repo->get());
-    if (!index)
-        return std::unexpected(index.error());
-    if (const int code = git_index_clear(index->get()); code < 0)
-        return std::unexpected(libgit2_error(code));
-    return write_index(index->get());
+    return with_repository_for_index_write(repo_path, [&](git_repository* repo) -> Status {
+        const auto head = head_commit(repo);
+        if (!head)
+            return std::unexpected(head.error());
+        if (*head) {
+            const auto* target = reinterpret_cast<const git_object*>(head->get());
+            const std::optional<timespec> before = index_file_time(repo);
+            if (const int code = git_reset(repo, target, GIT_RESET_MIXED, nullptr); code < 0)
+                return std::unexpected(libgit2_error(code, "git reset HEAD"));
+            smudge_as_git_would(repo, before);
+            return {};
+        }
+        const auto index = repository_index(repo);
+        if (!index)
+            return std::unexpected(index.error());
+        if (const int code = git_index_clear(index->get()); code < 0)
+            return std::unexpected(libgit2_error(code));
+        return write_index(index->get());
+    });
 }
 
 Status discard_file(const std::string& repo_path, const std::string& path) {
-    const auto repo = open_for_index_write(repo_path);
-    if (!repo)
-        return std::unexpected(repo.error());
-    if (is_untracked(repo->get(), path)) {
-        if (!exists_in_workdir(repo->get(), path))
+    return with_repository_for_index_write(repo_path, [&](git_repository* repo) -> Status {
+        if (is_untracked(repo, path)) {
+            if (!exists_in_workdir(repo, path))
+                return {};
+            std::error_code removal;
+            std::filesystem::remove(in_workdir(repo, path), removal);
+            if (removal)
+                return std::unexpected(
+                    Error(removal.message()).context("remove untracked " + path));
             return {};
-        std::error_code removal;
-        std::filesystem::remove(in_workdir(repo->get(), path), removal);
-        if (removal)
-            return std::unexpected(Error(removal.message()).context("remove untracked " + path));
+        }
+        // git would delete the directory with every file in it, tracked or not, to restore the
+        // file.
+        if (is_plain_directory(repo, path))
+            return std::unexpected(Error("a directory stands where " + path +
+                                         " was; restoring the file would delete it")
+                                       .context("git restore " + path));
+        git_checkout_options options = GIT_CHECKOUT_OPTIONS_INIT;
+        // The path is a file name, not a pattern: "a*" must not restore "ab" as well.
+        options.checkout_strategy = GIT_CHECKOUT_FORCE | GIT_CHECKOUT_DISABLE_PATHSPEC_MATCH;
+        char* paths[] = {const_cast<char*>(path.c_str())};
+        options.paths = {paths, 1};
+        const std::optional<timespec> before = index_file_time(repo);
+        if (const int code = git_checkout_index(repo, nullptr, &options); code < 0)
+            return std::unexpected(libgit2_error(code, "git restore " + path));
+        smudge_as_git_would(repo, before);
         return {};
-    }
-    // git would delete the directory with every file in it, tracked or not, to restore the file.
-    if (is_plain_directory(repo->get(), path))
-        return std::unexpected(
-            Error("a directory stands where " + path + " was; restoring the file would delete it")
-                .context("git restore " + path));
-    git_checkout_options options = GIT_CHECKOUT_OPTIONS_INIT;
-    // The path is a file name, not a pattern: "a*" must not restore "ab" as well.
-    options.checkout_strategy = GIT_CHECKOUT_FORCE | GIT_CHECKOUT_DISABLE_PATHSPEC_MATCH;
-    char* paths[] = {const_cast<char*>(path.c_str())};
-    options.paths = {paths, 1};
-    const std::optional<timespec> before = index_file_time(repo->get());
-    if (const int code = git_checkout_index(repo->get(), nullptr, &options); code < 0)
-        return std::unexpected(libgit2_error(code, "git restore " + path));
-    smudge_as_git_would(repo->get(), before);
-    return {};
+    });
 }
 
 } // namespace git_client

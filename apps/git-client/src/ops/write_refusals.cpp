@@ -9,7 +9,7 @@
 namespace git_client {
 namespace {
 
-using WorktreePtr = std::unique_ptr<git_worktree, GitDeleter<git_worktree_free>>;
+using WorktreePtr = std::unique_ptr<git_worktree, handle_owners::FreeWith<git_worktree_free>>;
 
 Result<std::filesystem::path> item_path(git_repository* repo, git_repository_item_t item) {
     GitBuf path;

@@ -1,6 +1,6 @@
 #include "repo/plain_patch.hpp"
 
-#include "bounded_command/unique_fd.hpp"
+#include "handle_owners/unique_fd.hpp"
 
 #include <array>
 #include <cerrno>
@@ -85,7 +85,7 @@ bool is_regular(uint16_t mode) {
 // The working-tree side as the library reads it: `size` bytes (the size the comparison saw, or
 // the file's own when it saw none). Nothing when the file cannot be read whole.
 std::optional<std::vector<char>> read_side(const std::string& path, uint64_t size) {
-    const bounded_command::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const handle_owners::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd)
         return std::nullopt;
     if (size == 0) {

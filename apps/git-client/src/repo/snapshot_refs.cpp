@@ -65,7 +65,7 @@ uint32_t truncated(size_t count) {
 }
 
 using ConfigIteratorPtr =
-    std::unique_ptr<git_config_iterator, GitDeleter<git_config_iterator_free>>;
+    std::unique_ptr<git_config_iterator, handle_owners::FreeWith<git_config_iterator_free>>;
 
 struct RemoteConfig {
     std::set<std::string> names;
@@ -105,7 +105,7 @@ RemoteConfig scan_remote_config(git_config* config) {
     return found;
 }
 
-using RefspecPtr = std::unique_ptr<git_refspec, GitDeleter<git_refspec_free>>;
+using RefspecPtr = std::unique_ptr<git_refspec, handle_owners::FreeWith<git_refspec_free>>;
 
 std::optional<std::string> config_string(git_config* config, const std::string& key) {
     GitBuf value;

@@ -36,7 +36,7 @@ Status authenticate_with_agent(ssh_session session, const Deadline& deadline) {
     auto proxy = AgentProxy::start(*agent, std::move(keys), deadline);
     if (!proxy)
         return std::unexpected(std::move(proxy.error()));
-    UniqueFd client_end = (*proxy)->take_client_end();
+    handle_owners::UniqueFd client_end = (*proxy)->take_client_end();
     if (ssh_set_agent_socket(session, client_end.get()) != SSH_OK)
         return std::unexpected(libssh_error(session));
     // The session closes the socket when it is freed.

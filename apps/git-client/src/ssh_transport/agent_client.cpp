@@ -18,7 +18,7 @@ Result<AgentConnection> AgentConnection::connect_from_environment() {
     if (std::strlen(path) >= sizeof address.sun_path)
         return fail("SSH_AUTH_SOCK names a path that is too long");
     std::strcpy(address.sun_path, path);
-    UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    handle_owners::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socket)
         return fail(std::string("cannot create a socket: ") + std::strerror(errno));
     if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "core/error.hpp"
+#include "handle_owners/unique_fd.hpp"
 #include "ssh_transport/agent_protocol.hpp"
 #include "ssh_transport/deadline.hpp"
-#include "ssh_transport/unique_fd.hpp"
 
 #include <string_view>
 #include <vector>
@@ -22,8 +22,8 @@ class AgentConnection {
     [[nodiscard]] Result<std::string> exchange(std::string_view request, const Deadline& deadline);
 
   private:
-    explicit AgentConnection(UniqueFd socket) : socket_(std::move(socket)) {}
-    UniqueFd socket_;
+    explicit AgentConnection(handle_owners::UniqueFd socket) : socket_(std::move(socket)) {}
+    handle_owners::UniqueFd socket_;
 };
 
 } // namespace git_client

@@ -20,12 +20,14 @@ Result<std::unique_ptr<AgentProxy>> AgentProxy::start(AgentConnection& agent,
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return fail(std::string("cannot create the SSH agent proxy: ") + std::strerror(errno));
-    return std::unique_ptr<AgentProxy>(
-        new AgentProxy(agent, std::move(listed), deadline, UniqueFd(ends[0]), UniqueFd(ends[1])));
+    return std::unique_ptr<AgentProxy>(new AgentProxy(agent, std::move(listed), deadline,
+                                                      handle_owners::UniqueFd(ends[0]),
+                                                      handle_owners::UniqueFd(ends[1])));
 }
 
 AgentProxy::AgentProxy(AgentConnection& agent, std::vector<AgentIdentity> listed,
-                       const Deadline& deadline, UniqueFd own_end, UniqueFd client_end)
+                       const Deadline& deadline, handle_owners::UniqueFd own_end,
+                       handle_owners::UniqueFd client_end)
     : agent_(agent), listed_(std::move(listed)), deadline_(deadline), own_end_(std::move(own_end)),
       client_end_(std::move(client_end)), server_([this] { serve(); }) {}
 

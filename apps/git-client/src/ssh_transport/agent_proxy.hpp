@@ -5,10 +5,10 @@
 #pragma once
 
 #include "core/error.hpp"
+#include "handle_owners/unique_fd.hpp"
 #include "ssh_transport/agent_client.hpp"
 #include "ssh_transport/agent_protocol.hpp"
 #include "ssh_transport/deadline.hpp"
-#include "ssh_transport/unique_fd.hpp"
 
 #include <memory>
 #include <string>
@@ -29,11 +29,11 @@ class AgentProxy {
     AgentProxy& operator=(const AgentProxy&) = delete;
 
     // The end of the socket pair that libssh talks to; the caller becomes its owner.
-    [[nodiscard]] UniqueFd take_client_end() { return std::move(client_end_); }
+    [[nodiscard]] handle_owners::UniqueFd take_client_end() { return std::move(client_end_); }
 
   private:
     AgentProxy(AgentConnection& agent, std::vector<AgentIdentity> listed, const Deadline& deadline,
-               UniqueFd own_end, UniqueFd client_end);
+               handle_owners::UniqueFd own_end, handle_owners::UniqueFd client_end);
     void serve();
     [[nodiscard]] std::string answer(std::string_view request);
     [[nodiscard]] bool is_listed(std::string_view blob) const;
@@ -41,8 +41,8 @@ class AgentProxy {
     AgentConnection& agent_;
     const std::vector<AgentIdentity> listed_;
     Deadline deadline_;
-    UniqueFd own_end_;
-    UniqueFd client_end_;
+    handle_owners::UniqueFd own_end_;
+    handle_owners::UniqueFd client_end_;
     std::thread server_;
 };
 

@@ -1,9 +1,9 @@
 #include "ssh_transport/host_trust.hpp"
 
 #include "core/text.hpp"
+#include "handle_owners/unique_fd.hpp"
 #include "ssh_transport/known_hosts_lines.hpp"
 #include "ssh_transport/libssh_support.hpp"
-#include "ssh_transport/unique_fd.hpp"
 
 #include <array>
 #include <cerrno>
@@ -20,7 +20,7 @@ constexpr auto unreadable = "cannot read ~/.ssh/known_hosts; trust the server ex
 constexpr auto unknown = "unknown SSH host key; verify and add it to ~/.ssh/known_hosts first";
 
 std::optional<std::string> read_file(const std::filesystem::path& path) {
-    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const handle_owners::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file)
         return std::nullopt;
     std::string text;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/error.hpp"
+#include "handle_owners/free_with.hpp"
 #include "ssh_transport/deadline.hpp"
 
 #include <libssh/libssh.h>
@@ -9,16 +10,13 @@
 
 namespace git_client {
 
-template <auto Free> struct LibsshDeleter {
-    template <typename T> void operator()(T* handle) const { Free(handle); }
-};
-
-using SshSessionPtr = std::unique_ptr<ssh_session_struct, LibsshDeleter<ssh_free>>;
-using SshChannelPtr = std::unique_ptr<ssh_channel_struct, LibsshDeleter<ssh_channel_free>>;
-using SshKeyPtr = std::unique_ptr<ssh_key_struct, LibsshDeleter<ssh_key_free>>;
-using SshEventPtr = std::unique_ptr<ssh_event_struct, LibsshDeleter<ssh_event_free>>;
+using SshSessionPtr = std::unique_ptr<ssh_session_struct, handle_owners::FreeWith<ssh_free>>;
+using SshChannelPtr =
+    std::unique_ptr<ssh_channel_struct, handle_owners::FreeWith<ssh_channel_free>>;
+using SshKeyPtr = std::unique_ptr<ssh_key_struct, handle_owners::FreeWith<ssh_key_free>>;
+using SshEventPtr = std::unique_ptr<ssh_event_struct, handle_owners::FreeWith<ssh_event_free>>;
 using KnownHostsEntryPtr =
-    std::unique_ptr<ssh_knownhosts_entry, LibsshDeleter<ssh_knownhosts_entry_free>>;
+    std::unique_ptr<ssh_knownhosts_entry, handle_owners::FreeWith<ssh_knownhosts_entry_free>>;
 
 // libssh's description of the last failure on `session`.
 [[nodiscard]] Error libssh_error(ssh_session session);

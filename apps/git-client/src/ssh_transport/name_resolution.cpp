@@ -14,7 +14,7 @@ struct Lookup {
     std::condition_variable answered;
     bool done = false;
     int code = 0;
-    AddressList addresses{nullptr, &freeaddrinfo};
+    AddressList addresses;
 };
 
 void look_up(const std::shared_ptr<Lookup>& lookup, const std::string& host,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/error.hpp"
+#include "handle_owners/free_with.hpp"
 #include "ssh_transport/deadline.hpp"
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 
 namespace git_client {
 
-using AddressList = std::unique_ptr<addrinfo, decltype(&freeaddrinfo)>;
+using AddressList = std::unique_ptr<addrinfo, handle_owners::FreeWith<freeaddrinfo>>;
 
 // The stream addresses of `host` and `port`, in the resolver's order.
 [[nodiscard]] Result<AddressList> resolve_within(const std::string& host, std::uint16_t port,

@@ -10,7 +10,7 @@ void note_exit_signal(ssh_session, ssh_channel, const char*, int, const char*, c
 
 } // namespace
 
-SshConnection::SshConnection(UniqueFd connected_socket)
+SshConnection::SshConnection(handle_owners::UniqueFd connected_socket)
     : socket(std::move(connected_socket)), alarm(std::make_unique<ConnectionAlarm>(socket.get())),
       ending(std::make_unique<CommandEnding>()), session(ssh_new()) {
     ssh_callbacks_init(&ending->callbacks);

@@ -3,9 +3,9 @@
 // callbacks it may still call, and the socket last, once nothing can wait on it any more.
 #pragma once
 
+#include "handle_owners/unique_fd.hpp"
 #include "ssh_transport/connection_alarm.hpp"
 #include "ssh_transport/libssh_support.hpp"
-#include "ssh_transport/unique_fd.hpp"
 
 #include <libssh/callbacks.h>
 #include <memory>
@@ -20,12 +20,12 @@ struct CommandEnding {
 };
 
 struct SshConnection {
-    explicit SshConnection(UniqueFd connected_socket);
+    explicit SshConnection(handle_owners::UniqueFd connected_socket);
 
     // Opens a session channel that watches how its command ends.
     [[nodiscard]] Status open_channel();
 
-    UniqueFd socket;
+    handle_owners::UniqueFd socket;
     std::unique_ptr<ConnectionAlarm> alarm;
     std::unique_ptr<CommandEnding> ending;
     SshSessionPtr session;

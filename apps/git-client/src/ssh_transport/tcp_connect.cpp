@@ -13,9 +13,10 @@ namespace git_client {
 namespace {
 
 // 0 when connected, else the errno of the failure (ETIMEDOUT when the deadline passed).
-int connect_one(const addrinfo& address, const Deadline& deadline, UniqueFd& out) {
-    UniqueFd socket(::socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
-                             address.ai_protocol));
+int connect_one(const addrinfo& address, const Deadline& deadline, handle_owners::UniqueFd& out) {
+    handle_owners::UniqueFd socket(::socket(address.ai_family,
+                                            address.ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
+                                            address.ai_protocol));
     if (!socket)
         return errno;
     if (::connect(socket.get(), address.ai_addr, address.ai_addrlen) != 0) {
@@ -44,15 +45,15 @@ int connect_one(const addrinfo& address, const Deadline& deadline, UniqueFd& out
 
 } // namespace
 
-Result<UniqueFd> connect_tcp(const std::string& host, std::uint16_t port,
-                             const Deadline& deadline) {
+Result<handle_owners::UniqueFd> connect_tcp(const std::string& host, std::uint16_t port,
+                                            const Deadline& deadline) {
     const auto addresses = resolve_within(host, port, deadline);
     if (!addresses)
         return std::unexpected(addresses.error());
     int last_error = EADDRNOTAVAIL;
     for (const addrinfo* address = addresses->get(); address && !deadline.passed();
          address = address->ai_next) {
-        UniqueFd socket;
+        handle_owners::UniqueFd socket;
         last_error = connect_one(*address, deadline, socket);
         if (last_error == 0)
             return socket;

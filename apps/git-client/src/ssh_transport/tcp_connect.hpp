@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/error.hpp"
+#include "handle_owners/unique_fd.hpp"
 #include "ssh_transport/deadline.hpp"
-#include "ssh_transport/unique_fd.hpp"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@ namespace git_client {
 // Resolves `host` and connects to its addresses in the resolver's order until one answers, all
 // within `deadline`. The socket is left in blocking mode, as libssh expects of a socket it is
 // handed.
-[[nodiscard]] Result<UniqueFd> connect_tcp(const std::string& host, std::uint16_t port,
-                                           const Deadline& deadline);
+[[nodiscard]] Result<handle_owners::UniqueFd>
+connect_tcp(const std::string& host, std::uint16_t port, const Deadline& deadline);
 
 } // namespace git_client

@@ -1,3 +1,4 @@
+#include "handle_owners/unique_fd.hpp"
 #include "http_transport/http_test_fixture.hpp"
 #include "ops/remote_ops.hpp"
 #include "support/held_name_lookup.hpp"
@@ -126,23 +127,20 @@ TEST_F(HttpFetchPush, OperationWithoutTimeLeftFails) {
 // A listener that never accepts: the kernel completes the connection, nobody answers.
 class SilentListener {
   public:
-    SilentListener() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    SilentListener() : socket_(socket(AF_INET, SOCK_STREAM, 0)) {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(fd_, 8);
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        bind(socket_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(socket_.get(), 8);
+        getsockname(socket_.get(), reinterpret_cast<sockaddr*>(&address), &length);
         port_ = ntohs(address.sin_port);
     }
-    ~SilentListener() { close(fd_); }
-    SilentListener(const SilentListener&) = delete;
-    SilentListener& operator=(const SilentListener&) = delete;
     [[nodiscard]] int port() const { return port_; }
 
   private:
-    int fd_;
+    handle_owners::UniqueFd socket_;
     int port_ = 0;
 };
 

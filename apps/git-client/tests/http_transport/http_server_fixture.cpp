@@ -1,5 +1,6 @@
 #include "http_transport/http_server_fixture.hpp"
 
+#include "handle_owners/unique_fd.hpp"
 #include "support/sandbox.hpp"
 
 #include <array>
@@ -78,19 +79,19 @@ bool make_certificates(const fs::path& dir, std::string& error) {
 
 // Two ports that were free a moment ago.
 std::array<int, 2> free_ports() {
-    std::array<int, 2> sockets{}, ports{};
+    // Both stay bound until both ports are known, so that the two differ.
+    std::array<handle_owners::UniqueFd, 2> sockets;
+    std::array<int, 2> ports{};
     for (std::size_t i = 0; i < sockets.size(); ++i) {
-        sockets[i] = socket(AF_INET, SOCK_STREAM, 0);
+        sockets[i] = handle_owners::UniqueFd(socket(AF_INET, SOCK_STREAM, 0));
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        bind(sockets[i], reinterpret_cast<sockaddr*>(&address), sizeof address);
-        getsockname(sockets[i], reinterpret_cast<sockaddr*>(&address), &length);
+        bind(sockets[i].get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+        getsockname(sockets[i].get(), reinterpret_cast<sockaddr*>(&address), &length);
         ports[i] = ntohs(address.sin_port);
     }
-    for (const int fd : sockets)
-        close(fd);
     return ports;
 }
 

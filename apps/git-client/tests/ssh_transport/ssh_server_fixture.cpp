@@ -1,5 +1,6 @@
 #include "ssh_transport/ssh_server_fixture.hpp"
 
+#include "handle_owners/unique_fd.hpp"
 #include "support/sandbox.hpp"
 #include "support/test_repo.hpp"
 
@@ -61,14 +62,13 @@ std::string public_key(const std::filesystem::path& file) {
 }
 
 std::uint16_t free_port() {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    const handle_owners::UniqueFd socket(::socket(AF_INET, SOCK_STREAM, 0));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(socket);
+    ::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&address), &length);
     return ntohs(address.sin_port);
 }
 

@@ -1,7 +1,7 @@
+#include "handle_owners/unique_fd.hpp"
 #include "ssh_transport/ssh_server_fixture.hpp"
 #include "ssh_transport/ssh_subtransport.hpp"
 #include "ssh_transport/ssh_test_support.hpp"
-#include "ssh_transport/unique_fd.hpp"
 #include "support/held_name_lookup.hpp"
 
 #include <arpa/inet.h>
@@ -163,7 +163,7 @@ TEST_F(SshSessionTest, AServerThatStopsReadingEndsTheWriteAtTheWriteBound) {
 // The kernel completes the TCP handshake for a listener that never accepts, so the client
 // connects and then waits for an SSH greeting that never comes.
 TEST_F(SshSessionTest, AServerThatNeverSpeaksEndsTheOpeningAtTheOpeningBound) {
-    const UniqueFd listener(::socket(AF_INET, SOCK_STREAM, 0));
+    const handle_owners::UniqueFd listener(::socket(AF_INET, SOCK_STREAM, 0));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

@@ -1,6 +1,7 @@
 #include "transport/pipe_transport.hpp"
 
 #include "core/git_handles.hpp"
+#include "handle_owners/unique_fd.hpp"
 #include "transport/transport_bridge.hpp"
 
 #include <atomic>
@@ -27,10 +28,12 @@ void throw_at(PipeStep step, const PipeProbe& probe) {
 // One child process whose standard input and output are the far end of a socket pair.
 class PipeStream : public SubtransportStream {
   public:
-    PipeStream(pid_t child, int socket, std::shared_ptr<PipeTransport::Shared> shared)
-        : child_(child), socket_(socket), shared_(std::move(shared)) {}
+    PipeStream(pid_t child, handle_owners::UniqueFd socket,
+               std::shared_ptr<PipeTransport::Shared> shared)
+        : child_(child), socket_(std::move(socket)), shared_(std::move(shared)) {}
     ~PipeStream() override {
-        ::close(socket_);
+        // Closed before the wait: the child reads to the end of its input before it exits.
+        socket_.reset();
         int status = 0;
         while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
         }
@@ -46,7 +49,7 @@ class PipeStream : public SubtransportStream {
                 return std::unexpected(IoError{IoErrorKind::Other, *shared_->probe.failing_reads});
         }
         for (;;) {
-            const ssize_t n = recv(socket_, buffer.data(), buffer.size(), 0);
+            const ssize_t n = recv(socket_.get(), buffer.data(), buffer.size(), 0);
             if (n >= 0)
                 return static_cast<std::size_t>(n);
             if (errno != EINTR)
@@ -60,7 +63,7 @@ class PipeStream : public SubtransportStream {
             throw_at(PipeStep::Write, shared_->probe);
         }
         while (!data.empty()) {
-            const ssize_t n = send(socket_, data.data(), data.size(), MSG_NOSIGNAL);
+            const ssize_t n = send(socket_.get(), data.data(), data.size(), MSG_NOSIGNAL);
             if (n < 0 && errno == EINTR)
                 continue;
             // A server that has said all it will say exits without reading the client's last
@@ -77,7 +80,7 @@ class PipeStream : public SubtransportStream {
 
   private:
     pid_t child_;
-    int socket_;
+    handle_owners::UniqueFd socket_;
     std::shared_ptr<PipeTransport::Shared> shared_;
 };
 
@@ -109,23 +112,23 @@ class PipeSubtransport : public Subtransport {
         int sockets[2];
         if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
             return fail(std::string("socketpair: ") + std::strerror(errno));
+        handle_owners::UniqueFd own_end(sockets[0]);
+        handle_owners::UniqueFd child_end(sockets[1]);
         std::vector<char*> args;
         for (const auto& arg : argv)
             args.push_back(const_cast<char*>(arg.c_str()));
         args.push_back(nullptr);
         const pid_t child = fork();
         if (child == 0) {
-            dup2(sockets[1], 0);
-            dup2(sockets[1], 1);
+            dup2(child_end.get(), 0);
+            dup2(child_end.get(), 1);
             execvp(args[0], args.data());
             _exit(127);
         }
-        ::close(sockets[1]);
-        if (child < 0) {
-            ::close(sockets[0]);
+        if (child < 0)
             return fail(std::string("fork: ") + std::strerror(errno));
-        }
-        return std::make_unique<PipeStream>(child, sockets[0], shared_);
+        child_end.reset();
+        return std::make_unique<PipeStream>(child, std::move(own_end), shared_);
     }
 
     std::string prefix_;

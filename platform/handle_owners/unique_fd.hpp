@@ -4,7 +4,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace bounded_command {
+namespace handle_owners {
 
 class UniqueFd {
   public:
@@ -30,9 +30,11 @@ class UniqueFd {
         if (fd_ >= 0)
             ::close(std::exchange(fd_, -1));
     }
+    // Closes now and answers close's result: a write the system delayed can fail only here.
+    [[nodiscard]] int close() { return ::close(std::exchange(fd_, -1)); }
 
   private:
     int fd_ = -1;
 };
 
-} // namespace bounded_command
+} // namespace handle_owners
