@@ -2,6 +2,7 @@
 // advertisement GET and to a service POST: the transport refuses them with a message or hands
 // over a body that is no longer than what the server sent, and never waits past its bounds.
 #include "fuzz_support.hpp"
+#include "handle_owners/unique_fd.hpp"
 #include "http_transport/http_subtransport.hpp"
 
 #include <arpa/inet.h>
@@ -45,24 +46,24 @@ class ReplyServer {
   private:
     void serve() {
         for (;;) {
-            const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0)
+            const handle_owners::UniqueFd connection(
+                ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
+            if (!connection)
                 continue;
-            read_request_head(connection);
+            read_request_head(connection.get());
             std::string reply;
             {
                 const std::lock_guard lock(mutex_);
                 reply = reply_;
             }
             for (size_t sent = 0; sent < reply.size();) {
-                const ssize_t count =
-                    ::send(connection, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+                const ssize_t count = ::send(connection.get(), reply.data() + sent,
+                                             reply.size() - sent, MSG_NOSIGNAL);
                 if (count <= 0)
                     break;
                 sent += size_t(count);
             }
-            ::shutdown(connection, SHUT_RDWR);
-            ::close(connection);
+            ::shutdown(connection.get(), SHUT_RDWR);
         }
     }
 
