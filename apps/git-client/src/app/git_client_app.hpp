@@ -7,6 +7,7 @@
 // memory they keep between frames belong to src/ui.
 #pragma once
 
+#include "app/navigation_state.hpp"
 #include "app/repository_mode.hpp"
 #include "core/error.hpp"
 #include "ops/hunk_ops.hpp"
@@ -34,25 +35,6 @@
 #include <variant>
 
 namespace git_client {
-
-enum class Screen : uint8_t { Changes = 0, History = 1, Branches = 2 };
-
-// Which text input has keyboard focus; the values are the inputs' focus indices.
-enum class FocusedInput : uint8_t {
-    CommitMessage = 0,
-    BranchName = 1,
-    RepositoryPath = 2,
-    None = 255
-};
-
-// The change whose diff is shown: an area (none when nothing is selected) and a position in that
-// area's list of the snapshot.
-struct ChangeSelection {
-    std::optional<ChangeArea> area;
-    size_t index = 0;
-
-    bool operator==(const ChangeSelection&) const = default;
-};
 
 struct ScrollOffsets {
     double changes = 0;

@@ -1,5 +1,6 @@
 #include "ui/changes_selection.hpp"
 
+#include "app/git_client_app.hpp"
 #include "ui/panes.hpp"
 
 #include <algorithm>
