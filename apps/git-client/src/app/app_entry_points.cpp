@@ -40,53 +40,57 @@ struct ReferenceOperation {
 
 } // namespace
 
+template <typename OnRepository, typename OnSnapshot>
+bool GitClientApp::move_changes(OnRepository on_repository, OnSnapshot on_snapshot) {
+    if (const std::string* path = open_repository_path(mode_)) {
+        const Status moved = on_repository(*path);
+        finish_operation(moved);
+        return moved.has_value();
+    }
+    on_snapshot();
+    finish_operation({});
+    select_first_change();
+    return true;
+}
+
 void GitClientApp::toggle_file(ChangeArea area, size_t position) {
     if (refuse_while_remote_busy())
         return;
     const auto& list = snapshot_.list(area);
     if (position >= list.size())
         return;
-    if (!repository_path_) {
-        demo_toggle_file(snapshot_, area, position);
-        finish_demonstration_move();
-        return;
-    }
     const ChangeEntry& entry = list[position];
-    finish_operation(area == ChangeArea::Staged
-                         ? unstage_file(*repository_path_, entry.path, entry.old_path)
-                         : stage_file(*repository_path_, entry.path, entry.old_path));
+    move_changes(
+        [&](const std::string& path) {
+            return area == ChangeArea::Staged ? unstage_file(path, entry.path, entry.old_path)
+                                              : stage_file(path, entry.path, entry.old_path);
+        },
+        [&] { demo_toggle_file(snapshot_, area, position); });
 }
 
 void GitClientApp::stage_all() {
     if (refuse_while_remote_busy())
         return;
-    if (!repository_path_) {
-        demo_stage_all(snapshot_);
-        finish_demonstration_move();
-        return;
-    }
-    finish_operation(git_client::stage_all(*repository_path_));
+    move_changes([](const std::string& path) { return git_client::stage_all(path); },
+                 [this] { demo_stage_all(snapshot_); });
 }
 
 void GitClientApp::unstage_all() {
     if (refuse_while_remote_busy())
         return;
-    if (!repository_path_) {
-        demo_unstage_all(snapshot_);
-        finish_demonstration_move();
-        return;
-    }
-    finish_operation(git_client::unstage_all(*repository_path_));
+    move_changes([](const std::string& path) { return git_client::unstage_all(path); },
+                 [this] { demo_unstage_all(snapshot_); });
 }
 
 void GitClientApp::discard_file(ChangeArea area, size_t position) {
-    if (refuse_while_remote_busy() || !repository_path_)
+    const std::string* path = open_repository_path(mode_);
+    if (refuse_while_remote_busy() || !path)
         return;
     pending_ = NoConfirmation{};
     const auto& list = snapshot_.list(area);
     if (position >= list.size())
         return;
-    finish_operation(git_client::discard_file(*repository_path_, list[position].path));
+    finish_operation(git_client::discard_file(*path, list[position].path));
 }
 
 void GitClientApp::toggle_hunk(size_t hunk) {
@@ -95,22 +99,22 @@ void GitClientApp::toggle_hunk(size_t hunk) {
     const ChangeEntry* entry = selected_entry();
     if (!entry)
         return;
-    if (!repository_path_) {
-        demo_toggle_file(snapshot_, entry->area, selected_change_.index);
-        finish_demonstration_move();
-        return;
-    }
-    finish_operation(
-        apply_hunk(*repository_path_, shown_target(hunk), entry->area == ChangeArea::Staged));
+    const ChangeArea area = entry->area;
+    move_changes(
+        [&](const std::string& path) {
+            return apply_hunk(path, shown_target(hunk), area == ChangeArea::Staged);
+        },
+        [&] { demo_toggle_file(snapshot_, area, selected_change_.index); });
 }
 
 void GitClientApp::discard_hunk(size_t hunk) {
-    if (refuse_while_remote_busy() || !repository_path_)
+    const std::string* path = open_repository_path(mode_);
+    if (refuse_while_remote_busy() || !path)
         return;
     const ChangeEntry* entry = selected_entry();
     if (!entry || entry->area == ChangeArea::Staged)
         return;
-    finish_operation(git_client::discard_hunk(*repository_path_, shown_target(hunk)));
+    finish_operation(git_client::discard_hunk(*path, shown_target(hunk)));
 }
 
 HunkTarget GitClientApp::shown_target(size_t hunk) const {
@@ -130,18 +134,18 @@ void GitClientApp::commit_staged(const std::string& message) {
         return;
     if (snapshot_.staged.empty() || trim(message).empty())
         return;
-    if (repository_path_) {
-        const auto committed = commit(*repository_path_, message);
-        if (!committed) {
-            finish_operation(std::unexpected(committed.error()));
-            return;
-        }
-        finish_operation({});
-    } else {
-        demo_commit(snapshot_, message, seconds_since_epoch());
-        graph_ = compute_graph(snapshot_.history);
-        finish_demonstration_move();
-    }
+    const bool committed = move_changes(
+        [&](const std::string& path) -> Status {
+            if (auto made = commit(path, message); !made)
+                return std::unexpected(made.error());
+            return {};
+        },
+        [&] {
+            demo_commit(snapshot_, message, seconds_since_epoch());
+            graph_ = compute_graph(snapshot_.history);
+        });
+    if (!committed)
+        return;
     commit_input_.set_text("");
     switch_screen(Screen::History);
     select_commit(0);
@@ -152,12 +156,13 @@ void GitClientApp::create_branch_from_box() {
 }
 
 void GitClientApp::create_branch_named(std::string_view typed) {
-    if (refuse_while_remote_busy() || !repository_path_)
+    const std::string* path = open_repository_path(mode_);
+    if (refuse_while_remote_busy() || !path)
         return;
     const std::string name(trim(typed));
     if (name.empty())
         return;
-    const Status created = create_branch(*repository_path_, name, true);
+    const Status created = create_branch(*path, name, true);
     finish_operation(created);
     if (!created)
         return;
@@ -166,14 +171,10 @@ void GitClientApp::create_branch_named(std::string_view typed) {
 }
 
 void GitClientApp::reference_action(const ReferenceAction& action) {
-    if (refuse_while_remote_busy() || !repository_path_)
+    const std::string* path = open_repository_path(mode_);
+    if (refuse_while_remote_busy() || !path)
         return;
-    finish_operation(std::visit(ReferenceOperation{*repository_path_}, action));
-}
-
-void GitClientApp::finish_demonstration_move() {
-    finish_operation({});
-    select_first_change();
+    finish_operation(std::visit(ReferenceOperation{*path}, action));
 }
 
 } // namespace git_client

@@ -20,9 +20,10 @@ GitClientApp::start_remote(RemoteKind kind, std::optional<std::string> remote,
                            std::optional<LifecycleHandle> lifecycle) {
     if (remote_busy())
         return std::unexpected(orvo_ui::I18nManager::lookup("git-remote-busy"));
-    if (!repository_path_)
+    const std::string* path = open_repository_path(mode_);
+    if (!path)
         return std::unexpected("remote operation requires a repository");
-    auto worker = start_remote_worker(*repository_path_, {kind, std::move(remote)});
+    auto worker = start_remote_worker(*path, {kind, std::move(remote)});
     if (!worker)
         return std::unexpected(worker.error().text());
     status_.reset();
@@ -33,7 +34,7 @@ GitClientApp::start_remote(RemoteKind kind, std::optional<std::string> remote,
 }
 
 void GitClientApp::press_remote_button(RemoteKind kind) {
-    if (demonstration()) {
+    if (in_mode<Demonstration>()) {
         simulate_remote(kind);
         return;
     }

@@ -86,12 +86,12 @@ class OperationRunner {
     // Without a repository the entry points have nothing to move and would pass for success;
     // the demonstration's lists still move.
     Checked operator()(const StageAll&) const {
-        if (app_.no_repository())
+        if (app_.in_mode<NoRepository>())
             return refuse("stage all requires an open repository");
         return run([this] { app_.stage_all(); });
     }
     Checked operator()(const UnstageAll&) const {
-        if (app_.no_repository())
+        if (app_.in_mode<NoRepository>())
             return refuse("unstage all requires an open repository");
         return run([this] { app_.unstage_all(); });
     }
@@ -116,7 +116,7 @@ class OperationRunner {
             app_.snapshot(), {ChangeArea::Unstaged, ChangeArea::Untracked}, discard.path);
         if (!change)
             return refuse("file has no worktree changes");
-        if (!app_.repository_path())
+        if (!app_.in_mode<OpenRepository>())
             return refuse("discard is unavailable in the demonstration repository");
         return run([&] { app_.discard_file(change->area, change->position); });
     }
@@ -133,7 +133,7 @@ class OperationRunner {
     Checked operator()(const CreateBranch& create) const {
         if (trim(create.name).empty())
             return refuse("branch name cannot be empty");
-        if (!app_.repository_path())
+        if (!app_.in_mode<OpenRepository>())
             return refuse("branch creation requires a real repository");
         app_.set_branch_name(create.name);
         return run([&] { app_.create_branch_named(create.name); });
@@ -156,7 +156,7 @@ class OperationRunner {
 
     // Not an entry point: its failure goes to the caller only, never into the status message.
     Checked operator()(const SaveStash& stash) const {
-        const auto& path = app_.repository_path();
+        const std::string* path = open_repository_path(app_.repository_mode());
         if (!path)
             return refuse("stashing requires a real repository");
         if (auto saved = save_stash(*path, stash.message); !saved)
@@ -190,7 +190,7 @@ class OperationRunner {
 
     Checked run_reference_action(ReferenceAction action,
                                  std::string_view without_repository) const {
-        if (!app_.repository_path())
+        if (!app_.in_mode<OpenRepository>())
             return refuse(without_repository);
         return run([&] { app_.reference_action(action); });
     }

@@ -62,11 +62,12 @@ TextInput repository_path_input() {
 
 } // namespace
 
-GitClientApp::GitClientApp(RepoSnapshot snapshot, DiffTable diffs)
+GitClientApp::GitClientApp(RepositoryMode mode, RepoSnapshot snapshot, DiffTable diffs)
     : snapshot_(std::move(snapshot)), diffs_(std::move(diffs)),
-      graph_(compute_graph(snapshot_.history)), screen_(screen_from_environment()),
-      commit_input_(commit_message_input()), branch_input_(branch_name_input()),
-      path_input_(repository_path_input()), last_frame_(Clock::now()), frame_(make_frame_memory()),
+      graph_(compute_graph(snapshot_.history)), mode_(std::move(mode)),
+      screen_(screen_from_environment()), commit_input_(commit_message_input()),
+      branch_input_(branch_name_input()), path_input_(repository_path_input()),
+      last_frame_(Clock::now()), frame_(make_frame_memory()),
       action_host_(std::make_unique<ActionHostAdapter>(*this)) {
     select_first_change();
     flap_.progress = 1;
@@ -107,15 +108,6 @@ std::optional<orvo_ui::TypedAction> GitClientApp::take_outgoing_action() {
 }
 
 // --- set-up ---
-
-void GitClientApp::set_repository_path(std::string path) {
-    repository_path_ = std::move(path);
-}
-
-void GitClientApp::set_no_repository(std::string_view path_input_text) {
-    no_repository_ = true;
-    path_input_.set_text(path_input_text);
-}
 
 void GitClientApp::force_split_layout() {
     settings_.diff_layout = DiffLayout::Split;
@@ -238,9 +230,10 @@ void GitClientApp::raise_setting_action(const GitClientAction& action) {
 // --- refresh ---
 
 void GitClientApp::reload() {
-    if (!repository_path_)
+    const std::string* path = open_repository_path(mode_);
+    if (!path)
         return;
-    auto loaded = load(*repository_path_);
+    auto loaded = load(*path);
     if (!loaded)
         return;
     replace_repository(std::move(loaded->snapshot), std::move(loaded->diffs));
@@ -260,9 +253,8 @@ void GitClientApp::open_repository_from_input() {
         status_ = fmt::format("No git repository at {}", path);
         return;
     }
-    repository_path_ = working_directory_of(path).value_or(path);
+    mode_ = OpenRepository{working_directory_of(path).value_or(path)};
     replace_repository(std::move(loaded->snapshot), std::move(loaded->diffs));
-    no_repository_ = false;
     status_.reset();
     clear_focus();
     screen_ = Screen::Changes;

@@ -7,6 +7,8 @@
 // memory they keep between frames belong to src/ui.
 #pragma once
 
+#include "app/navigation_state.hpp"
+#include "app/repository_mode.hpp"
 #include "core/error.hpp"
 #include "ops/hunk_ops.hpp"
 #include "ops/remote_worker.hpp"
@@ -33,25 +35,6 @@
 #include <variant>
 
 namespace git_client {
-
-enum class Screen : uint8_t { Changes = 0, History = 1, Branches = 2 };
-
-// Which text input has keyboard focus; the values are the inputs' focus indices.
-enum class FocusedInput : uint8_t {
-    CommitMessage = 0,
-    BranchName = 1,
-    RepositoryPath = 2,
-    None = 255
-};
-
-// The change whose diff is shown: an area (none when nothing is selected) and a position in that
-// area's list of the snapshot.
-struct ChangeSelection {
-    std::optional<ChangeArea> area;
-    size_t index = 0;
-
-    bool operator==(const ChangeSelection&) const = default;
-};
 
 struct ScrollOffsets {
     double changes = 0;
@@ -129,10 +112,9 @@ class GitClientApp final : public orvo_ui::Application {
     static constexpr std::string_view handled_action_resource = "git_client.operation";
     static constexpr std::string_view outgoing_action_kind = "git_client.action";
 
-    // Starts on `snapshot` (loaded, empty or demonstration data) with the screen, diff layout and
-    // flap choice of GIT_CLIENT_SCREEN, GIT_CLIENT_SPLIT and GIT_CLIENT_FLAP_OPEN. Neither a
-    // repository path nor the no-repository state is set: the launch factories do that.
-    GitClientApp(RepoSnapshot snapshot, DiffTable diffs);
+    // Starts in `mode` on `snapshot` (loaded, empty or demonstration data) with the screen, diff
+    // layout and flap choice of GIT_CLIENT_SCREEN, GIT_CLIENT_SPLIT and GIT_CLIENT_FLAP_OPEN.
+    GitClientApp(RepositoryMode mode, RepoSnapshot snapshot, DiffTable diffs);
     ~GitClientApp() override;
     GitClientApp(const GitClientApp&) = delete;
     GitClientApp& operator=(const GitClientApp&) = delete;
@@ -159,9 +141,6 @@ class GitClientApp final : public orvo_ui::Application {
 
     // --- set-up by the launch factories ---
 
-    void set_repository_path(std::string path);
-    // The empty state: no repository, the path input prefilled with `path_input_text`.
-    void set_no_repository(std::string_view path_input_text);
     // The "split" scene: split layout, kept over the persisted value at the first update.
     void force_split_layout();
     void set_commit_message(std::string_view text);
@@ -172,12 +151,12 @@ class GitClientApp final : public orvo_ui::Application {
     [[nodiscard]] const RepoSnapshot& snapshot() const { return snapshot_; }
     [[nodiscard]] const DiffTable& diffs() const { return diffs_; }
     [[nodiscard]] const HistoryGraph& graph() const { return graph_; }
-    // Absent in demonstration mode and while no repository is open.
-    [[nodiscard]] const std::optional<std::string>& repository_path() const {
-        return repository_path_;
+    // What the window works on: the snapshot is the open repository's, the demonstration's, or
+    // empty while no repository is open.
+    [[nodiscard]] const RepositoryMode& repository_mode() const { return mode_; }
+    template <typename Mode> [[nodiscard]] bool in_mode() const {
+        return std::holds_alternative<Mode>(mode_);
     }
-    [[nodiscard]] bool no_repository() const { return no_repository_; }
-    [[nodiscard]] bool demonstration() const { return !repository_path_ && !no_repository_; }
 
     // --- selection, navigation, scrolling ---
 
@@ -330,16 +309,18 @@ class GitClientApp final : public orvo_ui::Application {
     // Hunk `hunk` of the selected change as its diff shows it.
     [[nodiscard]] HunkTarget shown_target(size_t hunk) const;
     void update_flap_layout();
-    // Demonstration moves edit the snapshot in place and end like a successful operation.
-    void finish_demonstration_move();
+    // A move of the change lists, ended as an operation: `on_repository` on the open repository,
+    // or else `on_snapshot` on the snapshot in memory (the demonstration's; the empty state's has
+    // nothing to move). Whether the move was made.
+    template <typename OnRepository, typename OnSnapshot>
+    bool move_changes(OnRepository on_repository, OnSnapshot on_snapshot);
     void simulate_remote(RemoteKind kind);
 
     // Repository state.
     RepoSnapshot snapshot_;
     DiffTable diffs_;
     HistoryGraph graph_;
-    std::optional<std::string> repository_path_;
-    bool no_repository_ = false;
+    RepositoryMode mode_;
 
     // Selection, navigation, input.
     ChangeSelection selected_change_;

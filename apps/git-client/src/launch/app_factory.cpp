@@ -20,8 +20,11 @@ std::string current_directory_text() {
     return error ? std::string() : to_utf8_lossy(cwd.native());
 }
 
-std::unique_ptr<GitClientApp> empty_application() {
-    return std::make_unique<GitClientApp>(RepoSnapshot{}, DiffTable{});
+// The empty state, with `path_input_text` in the path input.
+std::unique_ptr<GitClientApp> empty_application(std::string_view path_input_text) {
+    auto app = std::make_unique<GitClientApp>(NoRepository{}, RepoSnapshot{}, DiffTable{});
+    app->path_input().set_text(path_input_text);
+    return app;
 }
 
 } // namespace
@@ -36,30 +39,23 @@ void prepare_environment(bool narrow) {
 std::unique_ptr<GitClientApp> create_application() {
     if (sample_requested()) {
         LoadedRepository sample = demonstration();
-        return std::make_unique<GitClientApp>(std::move(sample.snapshot), std::move(sample.diffs));
+        return std::make_unique<GitClientApp>(Demonstration{}, std::move(sample.snapshot),
+                                              std::move(sample.diffs));
     }
     std::string path = repository_path_from_environment();
     if (auto root = working_directory_of(path))
         path = std::move(*root);
     auto loaded = load(path);
-    if (!loaded) {
-        auto app = empty_application();
-        app->set_no_repository(current_directory_text());
-        return app;
-    }
-    auto app =
-        std::make_unique<GitClientApp>(std::move(loaded->snapshot), std::move(loaded->diffs));
-    app->set_repository_path(std::move(path));
-    return app;
+    if (!loaded)
+        return empty_application(current_directory_text());
+    return std::make_unique<GitClientApp>(OpenRepository{std::move(path)},
+                                          std::move(loaded->snapshot), std::move(loaded->diffs));
 }
 
 std::unique_ptr<GitClientApp>
 create_application_for_scene(const std::optional<std::string>& scene) {
-    if (scene == "empty") {
-        auto app = empty_application();
-        app->set_no_repository("");
-        return app;
-    }
+    if (scene == "empty")
+        return empty_application("");
     auto app = create_application();
     if (scene == "split") {
         app->force_split_layout();

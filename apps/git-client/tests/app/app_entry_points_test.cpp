@@ -197,7 +197,7 @@ TEST_F(AppOnRepository, ReferenceActions) {
 class AppDemonstration : public ::testing::Test {
   protected:
     LoadedRepository demo = demonstration();
-    GitClientApp app{demo.snapshot, demo.diffs};
+    GitClientApp app{Demonstration{}, demo.snapshot, demo.diffs};
 };
 
 TEST_F(AppDemonstration, FileMovesEditTheListsAndReselect) {

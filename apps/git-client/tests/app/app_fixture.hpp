@@ -55,10 +55,8 @@ inline std::unique_ptr<GitClientApp> open_app(const TestRepo& repo) {
     EXPECT_TRUE(loaded) << "no repository at " << repo.path();
     if (!loaded)
         return nullptr;
-    auto app =
-        std::make_unique<GitClientApp>(std::move(loaded->snapshot), std::move(loaded->diffs));
-    app->set_repository_path(repo.path().string());
-    return app;
+    return std::make_unique<GitClientApp>(OpenRepository{repo.path().string()},
+                                          std::move(loaded->snapshot), std::move(loaded->diffs));
 }
 
 inline TestRepo repo_with_identity(const std::string& hint) {

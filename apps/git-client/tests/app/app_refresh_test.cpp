@@ -27,11 +27,11 @@ class AppReload : public ::testing::Test {
     AppReload() {
         for (int i = 0; i < 12; ++i)
             repo.commit_file("a.txt", std::to_string(i) + "\n", "commit " + std::to_string(i));
-        app.set_repository_path(repo.path().string());
     }
 
     TestRepo repo{"reload"};
-    GitClientApp app{snapshot_with_history(history_window), {}};
+    GitClientApp app{
+        OpenRepository{repo.path().string()}, snapshot_with_history(history_window), {}};
 };
 
 TEST_F(AppReload, KeepsASelectedCommitThatIsStillInTheWindow) {
@@ -63,8 +63,10 @@ TEST_F(AppReload, SelectsTheFirstChangeAgain) {
     EXPECT_EQ(app.selected_change(), (ChangeSelection{ChangeArea::Untracked, 0}));
 }
 
-TEST_F(AppReload, AFailedLoadChangesNothing) {
-    app.set_repository_path(testing::make_temp_dir("not-a-repo").string());
+TEST(AppReloadFailure, AFailedLoadChangesNothing) {
+    GitClientApp app{OpenRepository{testing::make_temp_dir("not-a-repo").string()},
+                     snapshot_with_history(history_window),
+                     {}};
     app.select_commit(399);
 
     app.reload();
@@ -76,7 +78,7 @@ TEST_F(AppReload, AFailedLoadChangesNothing) {
 
 TEST(AppReloadDemonstration, LeavesTheSnapshotAlone) {
     auto demo = demonstration();
-    GitClientApp app(demo.snapshot, demo.diffs);
+    GitClientApp app(Demonstration{}, demo.snapshot, demo.diffs);
     app.stage_all();
     const RepoSnapshot moved = app.snapshot();
     ASSERT_NE(moved, demo.snapshot);
@@ -91,7 +93,7 @@ class AppOpen : public ::testing::Test {
     AppOpen() {
         repo.commit_file("dir/a.txt", "a\n", "first");
         repo.write("dir/a.txt", "changed\n");
-        app.set_no_repository("/somewhere");
+        app.path_input().set_text("/somewhere");
         app.layout({0, 0, 700, 600});
     }
 
@@ -101,12 +103,11 @@ class AppOpen : public ::testing::Test {
     }
 
     TestRepo repo{"open"};
-    GitClientApp app{RepoSnapshot{}, {}};
+    GitClientApp app{NoRepository{}, RepoSnapshot{}, {}};
 };
 
 TEST_F(AppOpen, StartsInTheEmptyStateWithThePathInput) {
-    EXPECT_TRUE(app.no_repository());
-    EXPECT_FALSE(app.demonstration());
+    EXPECT_EQ(app.repository_mode(), RepositoryMode{NoRepository{}});
     EXPECT_EQ(app.path_input().text(), "/somewhere");
 }
 
@@ -118,8 +119,7 @@ TEST_F(AppOpen, TrimsThePathAndOpensTheRepository) {
 
     open("  " + repo.path().string() + " \t");
 
-    EXPECT_FALSE(app.no_repository());
-    EXPECT_EQ(app.repository_path(), repo.path().string());
+    EXPECT_EQ(app.repository_mode(), RepositoryMode{OpenRepository{repo.path().string()}});
     EXPECT_EQ(app.snapshot().unstaged.size(), 1u);
     EXPECT_EQ(app.selected_change(), (ChangeSelection{ChangeArea::Unstaged, 0}));
     EXPECT_EQ(app.status_message(), std::nullopt);
@@ -131,8 +131,7 @@ TEST_F(AppOpen, TrimsThePathAndOpensTheRepository) {
 TEST_F(AppOpen, ASubdirectoryOpensTheWorkingTreeRoot) {
     open((repo.path() / "dir").string());
 
-    EXPECT_EQ(app.repository_path(), repo.path().string());
-    EXPECT_FALSE(app.no_repository());
+    EXPECT_EQ(app.repository_mode(), RepositoryMode{OpenRepository{repo.path().string()}});
 }
 
 TEST_F(AppOpen, AFailureNamesTheTrimmedPathAndKeepsTheEmptyState) {
@@ -141,8 +140,7 @@ TEST_F(AppOpen, AFailureNamesTheTrimmedPathAndKeepsTheEmptyState) {
     open(" " + nowhere + "  ");
 
     EXPECT_EQ(app.status_message(), "No git repository at " + nowhere);
-    EXPECT_TRUE(app.no_repository());
-    EXPECT_EQ(app.repository_path(), std::nullopt);
+    EXPECT_EQ(app.repository_mode(), RepositoryMode{NoRepository{}});
     EXPECT_EQ(app.snapshot(), RepoSnapshot{});
 }
 
@@ -150,7 +148,7 @@ TEST_F(AppOpen, BlanksAloneDoNothing) {
     open("   ");
 
     EXPECT_EQ(app.status_message(), std::nullopt);
-    EXPECT_TRUE(app.no_repository());
+    EXPECT_EQ(app.repository_mode(), RepositoryMode{NoRepository{}});
 }
 
 } // namespace

@@ -217,7 +217,7 @@ TEST(AppRemoteDemonstration, ButtonsAreSimulatedOnTheCurrentBranch) {
     RepoSnapshot snapshot;
     snapshot.branches = {{"other", "1111111", "origin/other", 5, 5, false, false},
                          {"main", "2222222", "origin/main", 2, 3, true, false}};
-    GitClientApp app(snapshot, {});
+    GitClientApp app(Demonstration{}, snapshot, {});
 
     app.press_remote_button(RemoteKind::Fetch);
     EXPECT_EQ(app.snapshot(), snapshot);
@@ -233,7 +233,7 @@ TEST(AppRemoteDemonstration, ButtonsAreSimulatedOnTheCurrentBranch) {
 }
 
 TEST(AppRemoteDemonstration, TheDispatcherPathNeedsARepository) {
-    GitClientApp app(RepoSnapshot{}, {});
+    GitClientApp app(Demonstration{}, RepoSnapshot{}, {});
 
     EXPECT_EQ(app.start_remote(RemoteKind::Fetch, "origin", LifecycleHandle{1}),
               std::unexpected(std::string("remote operation requires a repository")));

@@ -11,7 +11,7 @@ using orvo_ui::nav_split::FlapOpen;
 using testing::ScopedEnv;
 
 GitClientApp empty_app() {
-    return GitClientApp(RepoSnapshot{}, DiffTable{});
+    return GitClientApp(Demonstration{}, RepoSnapshot{}, DiffTable{});
 }
 
 TEST(AppConstruction, FromTheEmptySnapshotNothingIsSelected) {
@@ -23,8 +23,7 @@ TEST(AppConstruction, FromTheEmptySnapshotNothingIsSelected) {
     EXPECT_EQ(app.focused_input(), FocusedInput::None);
     EXPECT_EQ(app.pending_confirmation(), PendingConfirmation{});
     EXPECT_EQ(app.status_message(), std::nullopt);
-    EXPECT_EQ(app.repository_path(), std::nullopt);
-    EXPECT_FALSE(app.no_repository());
+    EXPECT_EQ(app.repository_mode(), RepositoryMode{Demonstration{}});
     EXPECT_FALSE(app.remote_busy());
     EXPECT_EQ(app.flap().progress, 1.0);
     EXPECT_EQ(app.flap().layout, FlapLayout::Unknown);
@@ -35,7 +34,7 @@ TEST(AppConstruction, FromTheEmptySnapshotNothingIsSelected) {
 TEST(AppConstruction, SelectsTheFirstNonEmptyListAndBuildsTheGraph) {
     auto demo = demonstration();
     demo.snapshot.staged.clear();
-    const GitClientApp app(demo.snapshot, demo.diffs);
+    const GitClientApp app(Demonstration{}, demo.snapshot, demo.diffs);
 
     EXPECT_EQ(app.selected_change(), (ChangeSelection{ChangeArea::Unstaged, 0}));
     ASSERT_NE(app.selected_diff(), nullptr);

@@ -302,7 +302,8 @@ class DispatchOnDemonstration : public ::testing::Test {
   protected:
     DispatchOnDemonstration() {
         LoadedRepository sample = demonstration();
-        app = std::make_unique<GitClientApp>(std::move(sample.snapshot), std::move(sample.diffs));
+        app = std::make_unique<GitClientApp>(Demonstration{}, std::move(sample.snapshot),
+                                             std::move(sample.diffs));
     }
 
     static std::string json_of(const GitClientOperation& operation) {
@@ -340,8 +341,7 @@ TEST_F(DispatchOnDemonstration, OperationsThatNeedARepositoryAreRefused) {
 }
 
 TEST(DispatchWithoutRepository, StagingEverythingIsRefused) {
-    GitClientApp app(RepoSnapshot{}, DiffTable{});
-    app.set_no_repository("");
+    GitClientApp app(NoRepository{}, RepoSnapshot{}, DiffTable{});
     EXPECT_EQ(app.perform_operation(repository, operation_type_id, R"("StageAll")"),
               ActionOutcome(Failed{"stage all requires an open repository"}));
     EXPECT_EQ(app.perform_operation(repository, operation_type_id, R"("UnstageAll")"),

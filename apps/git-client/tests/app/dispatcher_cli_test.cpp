@@ -251,8 +251,8 @@ TEST_F(PerformCommand, TheCatalogueCommandReadsTheApplicationsDocument) {
 }
 
 TEST(CatalogueCommand, WithoutARepositoryTheCollectionsAreEmpty) {
-    GitClientApp app(RepoSnapshot{}, {});
-    app.set_no_repository("/nowhere");
+    GitClientApp app(NoRepository{}, RepoSnapshot{}, {});
+    app.path_input().set_text("/nowhere");
     orvo_ui::PersistedDocument document;
 
     const json root = catalogue_of(app, document);

@@ -46,16 +46,15 @@ class Places {
 void expect_start(const GitClientApp& app, Start start, const Places& places) {
     switch (start) {
     case Start::Demonstration:
-        EXPECT_TRUE(app.demonstration());
+        EXPECT_EQ(app.repository_mode(), RepositoryMode{Demonstration{}});
         EXPECT_FALSE(app.snapshot().history.empty());
         return;
     case Start::Repository:
-        EXPECT_EQ(app.repository_path(), places.root());
+        EXPECT_EQ(app.repository_mode(), RepositoryMode{OpenRepository{places.root()}});
         EXPECT_EQ(app.snapshot().unstaged.size(), 1u);
         return;
     case Start::Empty:
-        EXPECT_TRUE(app.no_repository());
-        EXPECT_FALSE(app.repository_path());
+        EXPECT_EQ(app.repository_mode(), RepositoryMode{NoRepository{}});
         EXPECT_FALSE(app.status_message());
         return;
     }
@@ -168,7 +167,7 @@ using Scenes = LaunchEnvironment;
 TEST_F(Scenes, WithoutARepositoryVariableShowTheDemonstrationWhateverSampleSays) {
     set("GIT_CLIENT_SAMPLE", "0");
     const auto application = scene_application("changes");
-    EXPECT_TRUE(as_client(application).demonstration());
+    EXPECT_TRUE(as_client(application).in_mode<Demonstration>());
     EXPECT_EQ(get("GIT_CLIENT_SAMPLE"), "1") << "the variable stays set for the process";
     EXPECT_FALSE(get("GIT_CLIENT_FLAP_OPEN")) << "only a narrow shot opens the flap";
 }

@@ -20,7 +20,7 @@ TEST(SettingActions, ARaisedLayoutChangeSurvivesTheNextUpdate) {
     const orvo_ui::ActionRegistry registry = launched_registry();
     ASSERT_TRUE(registry.knows("git_client.action"));
     orvo_ui::PersistedDocument document;
-    GitClientApp app(RepoSnapshot{}, DiffTable{});
+    GitClientApp app(Demonstration{}, RepoSnapshot{}, DiffTable{});
     app.update(document);
     ASSERT_EQ(app.settings().diff_layout, DiffLayout::Unified);
 

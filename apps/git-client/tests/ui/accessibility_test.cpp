@@ -214,7 +214,7 @@ RepoSnapshot long_history(size_t commits) {
 
 TEST_F(Accessibility, EveryCommitOfTheHistoryWindowIsANode) {
     constexpr size_t commits = 400;
-    GitClientApp app(long_history(commits), {});
+    GitClientApp app(Demonstration{}, long_history(commits), {});
     (void)render(app);
     ASSERT_TRUE(activate(app, "git.screen.history"));
 
@@ -229,7 +229,7 @@ TEST_F(Accessibility, EveryCommitOfTheHistoryWindowIsANode) {
 }
 
 TEST_F(Accessibility, ActivatingACommitOutOfViewSelectsItAndScrollsItIntoView) {
-    GitClientApp app(long_history(400), {});
+    GitClientApp app(Demonstration{}, long_history(400), {});
     (void)render(app);
     ASSERT_TRUE(activate(app, "git.screen.history"));
     const auto id_of_row = [](size_t row) { return fmt::format("git.commit:{:040x}", 400 - row); };

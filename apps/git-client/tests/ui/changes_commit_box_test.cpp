@@ -122,7 +122,7 @@ TEST_F(CommitBox, WithoutAUserNameAsksForAnIdentity) {
     auto app = demonstration_app();
     RepoSnapshot snapshot = app->snapshot();
     snapshot.user_name.clear();
-    GitClientApp nameless(snapshot, app->diffs());
+    GitClientApp nameless(Demonstration{}, snapshot, app->diffs());
     const orvo_ui::Scene scene = draw(nameless);
     EXPECT_TRUE(shows(scene, "Set git identity"));
     EXPECT_FALSE(shows(scene, "Tomas <tomas@renderer.example>"));

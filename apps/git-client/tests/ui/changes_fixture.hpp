@@ -32,7 +32,8 @@ class ChangesTest : public ::testing::Test {
 
     static std::unique_ptr<GitClientApp> demonstration_app() {
         LoadedRepository sample = demonstration();
-        return std::make_unique<GitClientApp>(std::move(sample.snapshot), std::move(sample.diffs));
+        return std::make_unique<GitClientApp>(Demonstration{}, std::move(sample.snapshot),
+                                              std::move(sample.diffs));
     }
 
     // An application showing one unstaged change whose diff is `diff_text`.
@@ -47,7 +48,8 @@ class ChangesTest : public ::testing::Test {
                                      ChangeKind::Modified});
         DiffTable diffs;
         diffs.emplace(DiffKey{std::string(path), false}, std::move(diff));
-        return std::make_unique<GitClientApp>(std::move(snapshot), std::move(diffs));
+        return std::make_unique<GitClientApp>(Demonstration{}, std::move(snapshot),
+                                              std::move(diffs));
     }
 
     // One frame of the Changes screen's content, in the frame's order.

@@ -76,7 +76,7 @@ const PaneHit* find_hit(GitClientApp& app, PaneHitKind kind, ChangeArea area, si
 TEST_F(ChangesPane, AnEmptyListShowsItsNoteAndNoStageAll) {
     auto sample = demonstration();
     sample.snapshot.unstaged.clear();
-    GitClientApp app(sample.snapshot, sample.diffs);
+    GitClientApp app(Demonstration{}, sample.snapshot, sample.diffs);
     const orvo_ui::Scene scene = draw(app);
 
     EXPECT_TRUE(shows(scene, "Unstaged Changes"));

@@ -62,7 +62,7 @@ TEST(ChangeSelectionMoves, WalkTheThreeListsAsOneSequence) {
 
 TEST(ChangeSelectionMoves, ResetTheDiffScroll) {
     LoadedRepository sample = demonstration();
-    GitClientApp app(std::move(sample.snapshot), std::move(sample.diffs));
+    GitClientApp app(Demonstration{}, std::move(sample.snapshot), std::move(sample.diffs));
     app.scroll().diff = 120;
     ui::move_change_selection(app, +1);
     EXPECT_EQ(app.selected_change(), (ChangeSelection{Area::Staged, 1}));
@@ -70,7 +70,7 @@ TEST(ChangeSelectionMoves, ResetTheDiffScroll) {
 }
 
 TEST(ChangeSelectionMoves, DoNothingWithoutChanges) {
-    GitClientApp app(RepoSnapshot{}, DiffTable{});
+    GitClientApp app(Demonstration{}, RepoSnapshot{}, DiffTable{});
     ui::move_change_selection(app, +1);
     EXPECT_EQ(app.selected_change(), ChangeSelection{});
 }

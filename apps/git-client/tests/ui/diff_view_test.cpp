@@ -89,7 +89,7 @@ TEST_F(DiffView, ShowsWhyThereIsNoDiff) {
         EXPECT_TRUE(shows(draw(*app), c.notice)) << c.notice;
         EXPECT_TRUE(memory(*app).hunk_buttons.empty());
     }
-    GitClientApp nothing(RepoSnapshot{}, DiffTable{});
+    GitClientApp nothing(Demonstration{}, RepoSnapshot{}, DiffTable{});
     EXPECT_TRUE(shows(draw(nothing), "Select a file to view its diff"));
 }
 

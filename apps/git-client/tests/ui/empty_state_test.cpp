@@ -55,13 +55,13 @@ TEST_F(EmptyState, BlankPathDoesNothingAndAFolderOutsideARepositorySaysSo) {
     (void)render(*app);
     app->focus_input(FocusedInput::RepositoryPath);
     EXPECT_TRUE(key(*app, Key::Enter));
-    EXPECT_TRUE(app->no_repository());
+    EXPECT_TRUE(app->in_mode<NoRepository>());
     EXPECT_FALSE(app->status_message());
 
     const std::string outside = make_temp_dir("plain-folder").string();
     app->path_input().set_text("  " + outside + " ");
     EXPECT_TRUE(press(*app, app->frame().open_button.centre()));
-    EXPECT_TRUE(app->no_repository());
+    EXPECT_TRUE(app->in_mode<NoRepository>());
     const std::string message = "No git repository at " + outside;
     EXPECT_EQ(app->status_message(), message);
     EXPECT_TRUE(shows(render(*app), message)) << "the reason is shown under the input";
@@ -77,8 +77,7 @@ TEST_F(EmptyState, EnterOpensTheRepositoryAroundTheTypedPath) {
     app->path_input().set_text(" " + (repo.path() / "src").string() + " ");
 
     EXPECT_TRUE(key(*app, Key::Enter));
-    EXPECT_FALSE(app->no_repository());
-    EXPECT_EQ(app->repository_path(), repo.path().string());
+    EXPECT_EQ(app->repository_mode(), RepositoryMode{OpenRepository{repo.path().string()}});
     EXPECT_EQ(app->focused_input(), FocusedInput::None);
     EXPECT_EQ(app->screen(), Screen::Changes);
     ASSERT_EQ(app->snapshot().unstaged.size(), 1u);

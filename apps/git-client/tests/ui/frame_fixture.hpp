@@ -20,12 +20,13 @@ class FrameTest : public ::testing::Test {
     // The demonstration repository, as GIT_CLIENT_SAMPLE starts it.
     static std::unique_ptr<GitClientApp> demonstration_app() {
         LoadedRepository sample = demonstration();
-        return std::make_unique<GitClientApp>(std::move(sample.snapshot), std::move(sample.diffs));
+        return std::make_unique<GitClientApp>(Demonstration{}, std::move(sample.snapshot),
+                                              std::move(sample.diffs));
     }
 
     static std::unique_ptr<GitClientApp> empty_app(std::string_view path_text = "") {
-        auto app = std::make_unique<GitClientApp>(RepoSnapshot{}, DiffTable{});
-        app->set_no_repository(path_text);
+        auto app = std::make_unique<GitClientApp>(NoRepository{}, RepoSnapshot{}, DiffTable{});
+        app->path_input().set_text(path_text);
         return app;
     }
 

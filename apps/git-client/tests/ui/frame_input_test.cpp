@@ -234,7 +234,7 @@ TEST_P(StatusLine, CountsPendingChangesOrShowsTheMessage) {
     snapshot.staged.resize(c.staged);
     snapshot.unstaged.resize(c.unstaged);
     snapshot.untracked.resize(c.untracked);
-    GitClientApp app(std::move(snapshot), {});
+    GitClientApp app(Demonstration{}, std::move(snapshot), {});
     app.set_status_message(c.message);
     (void)render(app);
     EXPECT_EQ(app.frame().status_text, c.text);

@@ -206,7 +206,7 @@ TEST_F(CommitListTest, ChipsThatDoNotFitAreLeftOut) {
 
 TEST(CommitSelection, ArrowsStopAtTheEndsAndResetTheDetailScroll) {
     auto demo = demonstration();
-    GitClientApp app(demo.snapshot, demo.diffs);
+    GitClientApp app(Demonstration{}, demo.snapshot, demo.diffs);
     const size_t last = demo.snapshot.history.size() - 1;
 
     app.select_commit(last);

@@ -43,7 +43,7 @@ class RefsScreenTest : public RefsScreenFixture {
 };
 
 TEST_F(RefsScreenTest, TheDemonstrationShowsEveryCardWithoutBranchControls) {
-    GitClientApp app(demo.snapshot, demo.diffs);
+    GitClientApp app(Demonstration{}, demo.snapshot, demo.diffs);
     const auto texts = draw(app).texts();
     for (const char* expected :
          {"main", "origin/main  ↑2 ↓0", "Fetch", "Pull", "Push", "Branches", "Tags", "Stashes",
@@ -55,7 +55,7 @@ TEST_F(RefsScreenTest, TheDemonstrationShowsEveryCardWithoutBranchControls) {
 }
 
 TEST_F(RefsScreenTest, PressableEntriesFollowTheKindOfEachBranch) {
-    GitClientApp app(demo.snapshot, demo.diffs);
+    GitClientApp app(Demonstration{}, demo.snapshot, demo.diffs);
     const auto texts = draw(app).texts();
 
     EXPECT_EQ(find_hit(app, RefsHitKind::Checkout, "main"), nullptr) << "current branch";
@@ -77,7 +77,7 @@ TEST_F(RefsScreenTest, PressableEntriesFollowTheKindOfEachBranch) {
 TEST_F(RefsScreenTest, EmptyCardsShowTheirHeaderAndStashesANote) {
     demo.snapshot.tags.clear();
     demo.snapshot.stashes.clear();
-    GitClientApp app(demo.snapshot, demo.diffs);
+    GitClientApp app(Demonstration{}, demo.snapshot, demo.diffs);
     const auto texts = draw(app).texts();
     EXPECT_EQ(count(texts, "No stashed changes"), 1u);
     EXPECT_EQ(count(texts, "Apply"), 0u);
@@ -86,7 +86,7 @@ TEST_F(RefsScreenTest, EmptyCardsShowTheirHeaderAndStashesANote) {
 
 TEST_F(RefsScreenTest, ARemoteIsShownWithoutThePasswordWrittenIntoItsUrl) {
     demo.snapshot.remotes.at(0).url = "https://al:s3cret@example.test/x.git";
-    GitClientApp app(demo.snapshot, demo.diffs);
+    GitClientApp app(Demonstration{}, demo.snapshot, demo.diffs);
     const auto texts = draw(app).texts();
     EXPECT_EQ(count(texts, "https://al@example.test/x.git"), 1u);
     for (const std::string& text : texts)
@@ -94,7 +94,7 @@ TEST_F(RefsScreenTest, ARemoteIsShownWithoutThePasswordWrittenIntoItsUrl) {
 }
 
 TEST_F(RefsScreenTest, TheHoveredRemoteButtonIsDrawnHovered) {
-    GitClientApp app(demo.snapshot, demo.diffs);
+    GitClientApp app(Demonstration{}, demo.snapshot, demo.diffs);
     (void)draw(app);
     const orvo_ui::Rect push = app.frame().refs.hits[2].rect;
     refs_pointer_motion(app, push.centre());
@@ -126,7 +126,7 @@ TEST_F(RefsScreenTest, TheHoveredRemoteButtonIsDrawnHovered) {
 
 TEST_F(RefsScreenTest, DemonstrationPushAndPullClearTheCurrentBranchsCounts) {
     demo.snapshot.branches[0].behind = 3;
-    GitClientApp app(demo.snapshot, demo.diffs);
+    GitClientApp app(Demonstration{}, demo.snapshot, demo.diffs);
     press(app, RefsHitKind::RemoteButton, {}, 0);
     EXPECT_EQ(app.snapshot().branches[0].ahead, 2u) << "fetch changes nothing";
     EXPECT_EQ(app.snapshot().branches[0].behind, 3u);

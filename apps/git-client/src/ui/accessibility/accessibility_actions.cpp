@@ -67,11 +67,11 @@ bool GitClientApp::perform_action(std::string_view node_id, const orvo_ui::Acces
     }
     if (!action.activates())
         return false;
-    if (node_id == open_button_id && no_repository_) {
+    if (node_id == open_button_id && in_mode<NoRepository>()) {
         open_repository_from_input();
         return true;
     }
-    if (no_repository_)
+    if (in_mode<NoRepository>())
         return false;
     const std::optional<orvo_ui::Rect> rect = ui::semantic_node_rect(*this, node_id);
     if (!rect)

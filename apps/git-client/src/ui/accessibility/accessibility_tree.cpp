@@ -216,15 +216,15 @@ void add_refs_screen(const GitClientApp& app, NodeList& nodes) {
 std::string root_description(const GitClientApp& app) {
     if (app.remote_busy())
         return orvo_ui::I18nManager::lookup("git-remote-running");
-    return app.no_repository() ? "Open a repository"
-                               : "Repository changes, history, branches and remotes";
+    return app.in_mode<NoRepository>() ? "Open a repository"
+                                       : "Repository changes, history, branches and remotes";
 }
 
 } // namespace
 
 std::vector<AccessNode> semantic_nodes(const GitClientApp& app) {
     NodeList nodes;
-    if (app.no_repository()) {
+    if (app.in_mode<NoRepository>()) {
         nodes.add_input(app.path_input(), "git.open-path", "Repository path");
         nodes.add("git.open-repository", "Open repository", AccessRole::Button,
                   app.frame().open_button);

@@ -1,5 +1,6 @@
 #include "ui/changes/changes_selection.hpp"
 
+#include "app/git_client_app.hpp"
 #include "ui/frame/panes.hpp"
 
 #include <algorithm>

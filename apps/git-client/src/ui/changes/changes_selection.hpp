@@ -2,7 +2,7 @@
 // as one sequence, in that order.
 #pragma once
 
-#include "app/git_client_app.hpp"
+#include "app/navigation_state.hpp"
 
 #include <optional>
 

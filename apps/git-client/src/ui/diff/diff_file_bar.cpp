@@ -31,7 +31,7 @@ std::string file_bar_title(const ChangeEntry& entry, const FileDiff& diff) {
 }
 
 bool shows_discard_file(const GitClientApp& app, const ChangeEntry& entry) {
-    return entry.area != ChangeArea::Staged && app.repository_path().has_value();
+    return entry.area != ChangeArea::Staged && app.in_mode<OpenRepository>();
 }
 
 void paint_file_bar(const GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& bar,

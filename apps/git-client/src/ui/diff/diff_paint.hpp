@@ -2,7 +2,7 @@
 // split layouts share (backgrounds, line numbers, code text that wraps or stops at its cell).
 #pragma once
 
-#include "app/git_client_app.hpp"
+#include "repo/model.hpp"
 #include "ui/changes/changes_memory.hpp"
 #include "ui/diff/diff_layout.hpp"
 #include "ui/diff/syntax_cache.hpp"

@@ -37,7 +37,7 @@ void GitClientApp::draw(orvo_ui::Scene& scene, orvo_ui::TextRenderer& text,
     const ui::PaintContext paint{scene, text, theme};
     ui::advance_flap(*this, Clock::now());
     forget_hit_rectangles(*this);
-    if (no_repository_) {
+    if (in_mode<NoRepository>()) {
         frame_->status_text.clear();
         ui::draw_empty_state(*this, paint);
         return;

@@ -46,7 +46,7 @@ void submit(GitClientApp& app) {
 
 // The input under a press, with its focus index; only the inputs of what is on screen count.
 std::pair<orvo_ui::TextInput*, FocusedInput> input_at(GitClientApp& app, Point at) {
-    if (app.no_repository()) {
+    if (app.in_mode<NoRepository>()) {
         if (app.path_input().rect().contains(at))
             return {&app.path_input(), FocusedInput::RepositoryPath};
     } else if (app.screen() == Screen::Branches) {
@@ -65,7 +65,7 @@ void pass_to_all_inputs(GitClientApp& app, const PointerEvent& event) {
 }
 
 bool pointer_press(GitClientApp& app, const PointerEvent& press) {
-    if (app.no_repository() && app.frame().open_button.contains(press.position)) {
+    if (app.in_mode<NoRepository>() && app.frame().open_button.contains(press.position)) {
         app.open_repository_from_input();
         return true;
     }
@@ -75,7 +75,7 @@ bool pointer_press(GitClientApp& app, const PointerEvent& press) {
         return true;
     }
     app.clear_focus();
-    if (!app.no_repository())
+    if (!app.in_mode<NoRepository>())
         ui::frame_click(app, press.position);
     return true;
 }
@@ -86,7 +86,7 @@ bool pointer(GitClientApp& app, const PointerEvent& event) {
         FrameMemory& frame = app.frame();
         frame.pointer = event.position;
         frame.hovered = ui::control_at(app, event.position);
-        if (!app.no_repository()) {
+        if (!app.in_mode<NoRepository>()) {
             ui::changes_pointer_motion(app, event.position);
             ui::refs_pointer_motion(app, event.position);
         }
@@ -110,7 +110,7 @@ void scroll_by(double& offset, double delta, double limit) {
 }
 
 bool wheel(GitClientApp& app, const WheelEvent& event) {
-    if (app.no_repository())
+    if (app.in_mode<NoRepository>())
         return false;
     const double delta =
         event.unit == WheelEvent::Unit::Pixels ? event.dy : event.dy * wheel_line_height;
@@ -198,7 +198,7 @@ bool key(GitClientApp& app, const KeyEvent& key) {
             return input->handle_event(key);
         return true;
     }
-    return !app.no_repository() && shortcut(app, key);
+    return !app.in_mode<NoRepository>() && shortcut(app, key);
 }
 
 // Typed and composed text belongs to the focused input, if any.
@@ -229,7 +229,7 @@ FrameControl control_at(const GitClientApp& app, Point at) {
     const FrameMemory& frame = app.frame();
     if (frame.navigation_toggle.contains(at))
         return FrameControl::NavigationToggle;
-    if (app.no_repository())
+    if (app.in_mode<NoRepository>())
         return frame.open_button.contains(at) ? FrameControl::OpenButton : FrameControl::None;
     if (overlay_open(app))
         return FrameControl::None;

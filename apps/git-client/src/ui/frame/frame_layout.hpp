@@ -3,7 +3,7 @@
 // hit testing both read these rectangles, and tests check them without pixels.
 #pragma once
 
-#include "app/git_client_app.hpp"
+#include "app/navigation_state.hpp"
 #include "orvo_ui/base/geometry.hpp"
 
 #include <array>

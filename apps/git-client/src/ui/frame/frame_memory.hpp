@@ -3,7 +3,7 @@
 // last, and the memories of the three screens' panes.
 #pragma once
 
-#include "app/git_client_app.hpp"
+#include "app/navigation_state.hpp"
 #include "orvo_ui/base/geometry.hpp"
 #include "ui/changes/changes_memory.hpp"
 #include "ui/history/history_memory.hpp"

@@ -1,7 +1,7 @@
 // The three screens as the window names them: tab labels and semantic identifiers.
 #pragma once
 
-#include "app/git_client_app.hpp"
+#include "app/navigation_state.hpp"
 
 #include <array>
 #include <string_view>

@@ -34,7 +34,7 @@ void run(GitClientApp& app, const RefsHit& hit) {
 
 void draw_refs_screen(GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& area) {
     const auto* armed = std::get_if<DeleteBranchArmed>(&app.pending_confirmation());
-    paint_refs_screen(paint, area, app.snapshot(), app.repository_path().has_value(),
+    paint_refs_screen(paint, area, app.snapshot(), app.in_mode<OpenRepository>(),
                       app.branch_input(), app.frame().refs, armed ? armed->name : std::string());
 }
 

@@ -1,0 +1,32 @@
+// Where the user is in the window: the screen shown, the text input with keyboard focus and the
+// change whose diff is shown. Pure layout code reads these without the application object.
+#pragma once
+
+#include "repo/model.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace git_client {
+
+enum class Screen : uint8_t { Changes = 0, History = 1, Branches = 2 };
+
+// Which text input has keyboard focus; the values are the inputs' focus indices.
+enum class FocusedInput : uint8_t {
+    CommitMessage = 0,
+    BranchName = 1,
+    RepositoryPath = 2,
+    None = 255
+};
+
+// The change whose diff is shown: an area (none when nothing is selected) and a position in that
+// area's list of the snapshot.
+struct ChangeSelection {
+    std::optional<ChangeArea> area;
+    size_t index = 0;
+
+    bool operator==(const ChangeSelection&) const = default;
+};
+
+} // namespace git_client
