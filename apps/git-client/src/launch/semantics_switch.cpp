@@ -1,5 +1,6 @@
 #include "launch/semantics_switch.hpp"
 
+#include "app/git_client_app.hpp"
 #include "launch/app_factory.hpp"
 #include "launch/launch_description.hpp"
 #include "ui/accessibility/semantics_dump.hpp"

@@ -2,6 +2,7 @@
 // needed) and are focused by any other action; every other control is activated by a press at
 // the centre of its node, so an activation behaves exactly like the pointer, confirmations
 // included.
+#include "app/git_client_app.hpp"
 #include "ui/accessibility/accessibility_tree.hpp"
 #include "ui/frame/frame_memory.hpp"
 #include "ui/frame/frame_parts.hpp"

@@ -3,6 +3,7 @@
 // something a press can reach.
 #include "ui/accessibility/accessibility_tree.hpp"
 
+#include "app/git_client_app.hpp"
 #include "orvo_ui/text/i18n.hpp"
 #include "ui/frame/frame_layout.hpp"
 #include "ui/frame/frame_memory.hpp"

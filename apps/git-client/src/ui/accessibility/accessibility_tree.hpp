@@ -2,7 +2,6 @@
 // frame, and the lookups that automation and the accessibility actions resolve ids with.
 #pragma once
 
-#include "app/git_client_app.hpp"
 #include "orvo_ui/base/accessibility.hpp"
 #include "orvo_ui/base/geometry.hpp"
 
@@ -10,6 +9,10 @@
 #include <optional>
 #include <string_view>
 #include <vector>
+
+namespace git_client {
+class GitClientApp;
+} // namespace git_client
 
 namespace git_client::ui {
 

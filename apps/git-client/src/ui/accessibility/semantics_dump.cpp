@@ -1,6 +1,7 @@
 // Automation entry: headless frames, accessibility actions by node id, the node list as JSON.
 #include "ui/accessibility/semantics_dump.hpp"
 
+#include "app/git_client_app.hpp"
 #include "orvo_ui/window/headless.hpp"
 #include "ui/accessibility/accessibility_tree.hpp"
 

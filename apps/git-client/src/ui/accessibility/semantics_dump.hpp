@@ -2,13 +2,16 @@
 // controls by node id before printing them: the automation view of the window.
 #pragma once
 
-#include "app/git_client_app.hpp"
 #include "orvo_ui/application/action_registry.hpp"
 #include "orvo_ui/persistence/persisted_document.hpp"
 
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace git_client {
+class GitClientApp;
+} // namespace git_client
 
 namespace git_client::ui {
 

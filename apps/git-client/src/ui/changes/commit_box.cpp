@@ -1,5 +1,6 @@
 #include "ui/changes/commit_box.hpp"
 
+#include "app/git_client_app.hpp"
 #include "core/text.hpp"
 #include "orvo_ui/base/scene.hpp"
 #include "orvo_ui/widgets/avatar.hpp"

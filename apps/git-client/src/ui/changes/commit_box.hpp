@@ -2,7 +2,6 @@
 // the "Commit" button.
 #pragma once
 
-#include "app/git_client_app.hpp"
 #include "ui/changes/changes_layout.hpp"
 #include "ui/changes/changes_memory.hpp"
 #include "ui/frame/paint_context.hpp"
@@ -10,6 +9,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+namespace git_client {
+class GitClientApp;
+} // namespace git_client
 
 namespace git_client::ui {
 

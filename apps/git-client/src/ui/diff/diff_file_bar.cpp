@@ -1,5 +1,6 @@
 #include "ui/diff/diff_file_bar.hpp"
 
+#include "app/git_client_app.hpp"
 #include "orvo_ui/base/scene.hpp"
 #include "orvo_ui/widgets/button.hpp"
 #include "orvo_ui/widgets/surface.hpp"

@@ -1,9 +1,12 @@
 // The bar above the diff: the file's path (or rename), its line counts and "Discard file".
 #pragma once
 
-#include "app/git_client_app.hpp"
 #include "ui/changes/changes_memory.hpp"
 #include "ui/frame/paint_context.hpp"
+
+namespace git_client {
+class GitClientApp;
+} // namespace git_client
 
 namespace git_client::ui {
 
