@@ -1,9 +1,9 @@
 #include "launch/launch_switches.hpp"
 
 #include "launch/app_factory.hpp"
-#include "launch/commit_readiness.hpp"
 #include "launch/environment.hpp"
 #include "ops/commit_ops.hpp"
+#include "ops/commit_readiness.hpp"
 #include "ops/working_tree_ops.hpp"
 #include "orvo_ui/window/headless.hpp"
 
