@@ -23,6 +23,7 @@
 #include "repo/shown_hunk.hpp"
 #include "settings/view_settings.hpp"
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +42,8 @@ struct ScrollOffsets {
     double diff = 0;
     double history = 0;
     double detail = 0;
+    // The four cards of Branches & Remotes: branches, tags, stashes, remotes.
+    std::array<double, 4> cards{};
 
     bool operator==(const ScrollOffsets&) const = default;
 };

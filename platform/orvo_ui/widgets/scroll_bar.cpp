@@ -1,0 +1,52 @@
+#include "orvo_ui/widgets/scroll_bar.hpp"
+
+#include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/widgets/theme.hpp"
+
+#include <algorithm>
+
+namespace orvo_ui::scrolling {
+namespace {
+
+constexpr double bar_width = 4;
+constexpr double bar_inset = 2;    // from the track's right, top and bottom edges
+constexpr double least_thumb = 24; // a thumb stays large enough to see on a long list
+constexpr uint8_t thumb_alpha = 90;
+
+} // namespace
+
+double limit(double content, double viewport) {
+    return std::max(content - viewport, 0.0);
+}
+
+double clamp(double offset, double content, double viewport) {
+    return std::clamp(offset, 0.0, limit(content, viewport));
+}
+
+double reveal(double offset, double top, double bottom, double viewport) {
+    if (top < offset || bottom - top > viewport)
+        return top;
+    if (bottom > offset + viewport)
+        return bottom - viewport;
+    return offset;
+}
+
+std::optional<Rect> thumb(const Rect& track, double offset, double content, double viewport) {
+    const double range = limit(content, viewport);
+    const Rect lane = track.inset(0, bar_inset);
+    if (range <= 0 || viewport <= 0 || lane.h <= 0)
+        return std::nullopt;
+    const double length =
+        std::clamp(lane.h * viewport / content, std::min(least_thumb, lane.h), lane.h);
+    const double travel = lane.h - length;
+    const double top = lane.y + travel * std::clamp(offset / range, 0.0, 1.0);
+    return Rect{track.right() - bar_inset - bar_width, top, bar_width, length};
+}
+
+void paint_bar(Scene& scene, const Theme& theme, const Rect& track, double offset, double content,
+               double viewport) {
+    if (const std::optional<Rect> bar = thumb(track, offset, content, viewport))
+        scene.fill_round(*bar, bar_width / 2, theme.text.with_alpha(thumb_alpha));
+}
+
+} // namespace orvo_ui::scrolling

@@ -1,0 +1,35 @@
+// Scrolling shared by every list and text region: the range an offset may take, the offset that
+// brings an item into view, and the thin bar that shows where the view is. Content and viewport
+// are lengths along the scrolled axis; offsets count from the content's start.
+#pragma once
+
+#include "orvo_ui/base/geometry.hpp"
+
+#include <optional>
+
+namespace orvo_ui {
+
+class Scene;
+struct Theme;
+
+namespace scrolling {
+
+// The largest offset: the content's end rests at the viewport's end, and content that fits
+// does not scroll at all.
+[[nodiscard]] double limit(double content, double viewport);
+[[nodiscard]] double clamp(double offset, double content, double viewport);
+
+// The offset nearest to `offset` that shows the item [top, bottom) whole, or its top when it is
+// taller than the viewport.
+[[nodiscard]] double reveal(double offset, double top, double bottom, double viewport);
+
+// The thumb of the bar along the right edge of `track`; nothing while all content fits.
+[[nodiscard]] std::optional<Rect> thumb(const Rect& track, double offset, double content,
+                                        double viewport);
+
+// Draws the thumb, if any, in a quiet tone of the theme's text colour.
+void paint_bar(Scene& scene, const Theme& theme, const Rect& track, double offset, double content,
+               double viewport);
+
+} // namespace scrolling
+} // namespace orvo_ui
