@@ -42,6 +42,8 @@ Theme Theme::light() {
     t.empty_tile = Color::hex(0xE6EDFB);
     t.text_selection = Color::hex(0x2F66D8).with_alpha(64);
     t.shadow = Color::hex(0x0B1424).with_alpha(18);
+    // Dims the content enough to set the overlay apart while the content stays legible behind.
+    t.scrim = Color::hex(0x0B1424).with_alpha(80);
     t.categorical_colors = {Color::hex(0xD64545), Color::hex(0xD9731A), Color::hex(0x2E9960),
                             Color::hex(0x2F7AD9), Color::hex(0x8A4FC2), Color::hex(0x158A80)};
     return t;
@@ -73,6 +75,7 @@ Theme Theme::dark() {
     t.empty_tile = Color::hex(0x22304B);
     t.text_selection = Color::hex(0x4F86F5).with_alpha(90);
     t.shadow = Color::hex(0x000000).with_alpha(90);
+    t.scrim = Color::hex(0x000000).with_alpha(110);
     t.categorical_colors = {Color::hex(0xCF4B4B), Color::hex(0xC9701F), Color::hex(0x2F9461),
                             Color::hex(0x3678D6), Color::hex(0x8653BE), Color::hex(0x188A80)};
     return t;

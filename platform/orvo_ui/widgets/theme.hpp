@@ -37,9 +37,10 @@ struct Theme {
     Color border;         // separators between columns, input outlines
     Color graph_1;        // commit graph lanes beyond the status colours
     Color graph_2;
-    Color empty_tile;                        // the icon tile of empty states; local branch chips
-    Color text_selection;                    // behind selected text in inputs
-    Color shadow;                            // under cards
+    Color empty_tile;     // the icon tile of empty states; local branch chips
+    Color text_selection; // behind selected text in inputs
+    Color shadow;         // under cards
+    Color scrim;          // over the content while an overlay slides over it, at full reveal
     std::array<Color, 6> categorical_colors; // avatars and other colour-by-hash uses
 
     double pane_padding = 14;   // inner padding of panes and boxes

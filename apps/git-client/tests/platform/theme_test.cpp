@@ -42,6 +42,24 @@ TEST(Theme, LiftAndEdgesMoveTowardsTheText) {
     }
 }
 
+// What the scrim leaves of a pane behind it: dimmed enough to set the overlay apart, never so
+// dark that the light theme turns black.
+TEST(Theme, TheScrimDimsWithoutBlackingOut) {
+    for (const Theme& theme : {Theme::light(), Theme::dark()}) {
+        const char* name = theme.name == orvo_ui::ThemeName::Light ? "light" : "dark";
+        const double opacity = theme.scrim.alpha_f();
+        const orvo_ui::Color dimmed_surface =
+            orvo_ui::mix(theme.surface, theme.scrim.with_alpha(255), opacity);
+        const orvo_ui::Color dimmed_text =
+            orvo_ui::mix(theme.text, theme.scrim.with_alpha(255), opacity);
+        EXPECT_GE(contrast_ratio(theme.surface, dimmed_surface), 1.1) << name;
+        EXPECT_GE(contrast_ratio(dimmed_text, dimmed_surface), 4.5) << name;
+        if (theme.name == orvo_ui::ThemeName::Light) {
+            EXPECT_GT(dimmed_surface.luminance(), 0.4) << "the light theme stays light";
+        }
+    }
+}
+
 TEST(Rect, ContainsIsHalfOpenAndEmptyRectanglesMatchNothing) {
     const Rect r{10, 10, 20, 10};
     EXPECT_TRUE(r.contains({10, 10}));

@@ -52,6 +52,18 @@ class ChangesTest : public ::testing::Test {
                                               std::move(diffs));
     }
 
+    // An application with `count` unstaged modified files and no diffs: a list longer than the
+    // pane, as real working trees have.
+    static std::unique_ptr<GitClientApp> app_with_many_changes(size_t count) {
+        RepoSnapshot snapshot;
+        snapshot.name = "many";
+        snapshot.head = "main";
+        for (size_t i = 0; i < count; ++i)
+            snapshot.unstaged.push_back({"src/file_" + std::to_string(i) + ".cpp", std::nullopt, 1,
+                                         1, ChangeArea::Unstaged, ChangeKind::Modified});
+        return std::make_unique<GitClientApp>(Demonstration{}, std::move(snapshot), DiffTable{});
+    }
+
     // One frame of the Changes screen's content, in the frame's order.
     orvo_ui::Scene draw(GitClientApp& app, bool with_pane = true) {
         orvo_ui::Scene scene;

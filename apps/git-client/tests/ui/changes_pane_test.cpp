@@ -115,14 +115,14 @@ TEST_F(ChangesPane, PressesSelectRowsAndToggleFilesByTheirButtons) {
 }
 
 TEST_F(ChangesPane, RowsScrolledAboveTheListCannotBePressed) {
-    auto app = demonstration_app();
+    auto app = app_with_many_changes(40);
     (void)draw(*app);
-    const PaneHit first = *find_hit(*app, PaneHitKind::Row, ChangeArea::Staged, 0);
+    const PaneHit first = *find_hit(*app, PaneHitKind::Row, ChangeArea::Unstaged, 0);
 
-    app->scroll().changes = 120;
+    app->scroll().changes = 200;
     (void)draw(*app);
-    EXPECT_EQ(find_hit(*app, PaneHitKind::Row, ChangeArea::Staged, 0), nullptr);
-    const orvo_ui::Point where_it_is_now = first.rect.translated(0, -120).centre();
+    EXPECT_EQ(find_hit(*app, PaneHitKind::Row, ChangeArea::Unstaged, 0), nullptr);
+    const orvo_ui::Point where_it_is_now = first.rect.translated(0, -200).centre();
     const ChangeSelection before = app->selected_change();
     EXPECT_FALSE(ui::changes_list_click(*app, where_it_is_now));
     EXPECT_EQ(app->selected_change(), before);
@@ -147,6 +147,81 @@ TEST_F(ChangesPane, AHiddenPaneLeavesNothingToPress) {
     (void)draw(*app, false);
     EXPECT_TRUE(memory(*app).pane_hits.empty());
     EXPECT_TRUE(memory(*app).commit_input.empty());
+}
+
+// The list as the window scrolls it: wheel notches over the pane and arrow keys.
+class ChangesListScrolling : public ChangesTest {
+  protected:
+    static constexpr orvo_ui::Point over_list{120, 300};
+
+    static void notch_down(GitClientApp& app) {
+        orvo_ui::WheelEvent wheel;
+        wheel.position = over_list;
+        wheel.dy = -1;
+        EXPECT_TRUE(app.handle_event(wheel));
+    }
+
+    static void arrow(GitClientApp& app, orvo_ui::Key direction) {
+        orvo_ui::KeyEvent event;
+        event.key = direction;
+        EXPECT_TRUE(app.handle_event(event));
+    }
+
+    // Whether the selected row was drawn whole inside the list in the last frame.
+    static bool selection_in_view(GitClientApp& app) {
+        const ChangeSelection& selected = app.selected_change();
+        const PaneHit* row = find_hit(app, PaneHitKind::Row, *selected.area, selected.index);
+        return row != nullptr && row->rect.h == memory(app).pane_metrics.row_height &&
+               memory(app).list.contains(row->rect.centre());
+    }
+};
+
+TEST_F(ChangesListScrolling, WheelStopsWithTheListsEndAtTheBottom) {
+    auto app = app_with_many_changes(40);
+    (void)render_window(*app);
+    const double limit = ui::changes_scroll_limit(*app);
+    ASSERT_GT(limit, 0) << "the list is longer than the pane";
+    for (int notch = 0; notch < 60; ++notch)
+        notch_down(*app);
+    EXPECT_EQ(app->scroll().changes, limit);
+
+    (void)render_window(*app);
+    ASSERT_NE(find_hit(*app, PaneHitKind::Row, ChangeArea::Unstaged, 39), nullptr);
+    // The last section's header still shows: no blank pane below the end.
+    const auto sections =
+        ui::layout_sections(memory(*app).list, app->scroll().changes,
+                            ui::section_counts(app->snapshot()), memory(*app).pane_metrics);
+    EXPECT_TRUE(memory(*app).list.contains(sections.back().header.centre()));
+    EXPECT_LE(sections.back().bottom, memory(*app).list.bottom() + 0.5);
+}
+
+TEST_F(ChangesListScrolling, AShorterListAfterAReloadPullsTheOffsetBack) {
+    auto app = app_with_many_changes(40);
+    (void)render_window(*app);
+    app->scroll().changes = 5000;
+    (void)render_window(*app);
+    EXPECT_EQ(app->scroll().changes, ui::changes_scroll_limit(*app));
+}
+
+TEST_F(ChangesListScrolling, ArrowKeysKeepTheSelectedRowInView) {
+    auto app = app_with_many_changes(40);
+    (void)render_window(*app);
+    for (int step = 0; step < 39; ++step) {
+        arrow(*app, orvo_ui::Key::Down);
+        (void)render_window(*app);
+        ASSERT_TRUE(selection_in_view(*app)) << "after Down " << step + 1;
+    }
+    EXPECT_EQ(app->selected_change(), (ChangeSelection{ChangeArea::Unstaged, 39}));
+    for (int step = 0; step < 39; ++step) {
+        arrow(*app, orvo_ui::Key::Up);
+        (void)render_window(*app);
+        ASSERT_TRUE(selection_in_view(*app)) << "after Up " << step + 1;
+    }
+    // Back on the first row, its section's title shows too.
+    const auto sections =
+        ui::layout_sections(memory(*app).list, app->scroll().changes,
+                            ui::section_counts(app->snapshot()), memory(*app).pane_metrics);
+    EXPECT_GE(sections[1].header.top(), memory(*app).list.top());
 }
 
 } // namespace

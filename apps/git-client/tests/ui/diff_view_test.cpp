@@ -317,6 +317,46 @@ TEST_F(DiffView, HoveringAHunkHighlightsItsButtons) {
     EXPECT_EQ(memory(*app).hovered_hunk, std::nullopt);
 }
 
+// The fill of a button whose body is exactly `rect`; nothing when it has none.
+std::optional<orvo_ui::Color> button_fill(const orvo_ui::Scene& scene, const orvo_ui::Rect& rect) {
+    std::optional<orvo_ui::Color> fill;
+    for (const orvo_ui::draw::Command& command : scene.commands())
+        if (const auto* round = std::get_if<orvo_ui::draw::FillRound>(&command);
+            round && round->rect == rect)
+            fill = round->color;
+    return fill;
+}
+
+// Resting, hovered and armed are three looks: only the armed one is the filled warning.
+TEST_F(DiffView, AHoveredDiscardDoesNotLookArmed) {
+    auto app = demonstration_app();
+    app->select_change(ChangeArea::Unstaged, 0);
+    (void)draw(*app);
+    const ui::HunkButton discard = *hunk_button(*app, 0, HunkButtonKind::Discard);
+    const ui::HunkButton toggle = *hunk_button(*app, 0, HunkButtonKind::Toggle);
+
+    const std::optional<orvo_ui::Color> resting = button_fill(draw(*app), discard.rect);
+    ui::changes_pointer_motion(*app, toggle.rect.centre());
+    const std::optional<orvo_ui::Color> hunk_hovered = button_fill(draw(*app), discard.rect);
+    ui::changes_pointer_motion(*app, discard.rect.centre());
+    const std::optional<orvo_ui::Color> hovered = button_fill(draw(*app), discard.rect);
+    ASSERT_TRUE(ui::changes_click(*app, discard.rect.centre()));
+    (void)draw(*app);
+    // "Discard?" is wider than "Discard".
+    const orvo_ui::Rect armed_rect = hunk_button(*app, 0, HunkButtonKind::Discard)->rect;
+    const std::optional<orvo_ui::Color> armed = button_fill(draw(*app), armed_rect);
+
+    EXPECT_EQ(hunk_hovered, resting);
+    EXPECT_NE(hovered, resting);
+    ASSERT_TRUE(armed);
+    EXPECT_NE(hovered, armed);
+    for (const auto& calm : {resting, hunk_hovered, hovered})
+        if (calm) {
+            EXPECT_LT(calm->a, 255) << "only a tint before the press";
+        }
+    EXPECT_EQ(armed->a, 255);
+}
+
 // --- through the whole window ---
 
 TEST_F(DiffView, StageHunkStagesExactlyThatHunk) {

@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ContentLayout, ScrimDarkensWithTheReveal) {
     const ContentLayout layout =
         content_layout({0, 0, 700, 800}, 100, Screen::Changes, true, 0.5, 0.875);
-    EXPECT_DOUBLE_EQ(layout.scrim_opacity, 0.43);
+    EXPECT_DOUBLE_EQ(layout.scrim_reveal, 0.5);
 }
 
 } // namespace

@@ -42,6 +42,10 @@ Rect commit_button_rect(const Rect& button_row, double label_width, double paddi
     return {button_row.right() - width, button_row.y, width, button_row.h};
 }
 
+std::array<size_t, 3> section_counts(const RepoSnapshot& snapshot) {
+    return {snapshot.staged.size(), snapshot.unstaged.size(), snapshot.untracked.size()};
+}
+
 std::array<SectionLayout, 3> layout_sections(const Rect& list, double scroll,
                                              const std::array<size_t, 3>& counts,
                                              const PaneMetrics& m) {
@@ -61,6 +65,10 @@ std::array<SectionLayout, 3> layout_sections(const Rect& list, double scroll,
         y = s.bottom;
     }
     return sections;
+}
+
+double sections_height(const std::array<size_t, 3>& counts, const PaneMetrics& m) {
+    return layout_sections({}, 0, counts, m).back().bottom;
 }
 
 Rect row_rect(const SectionLayout& section, size_t index, const Rect& list, const PaneMetrics& m) {

@@ -37,10 +37,16 @@ struct SectionLayout {
     double bottom = 0;   // top of the next section
 };
 
+// The lengths of the snapshot's three lists, in the sections' order.
+[[nodiscard]] std::array<size_t, 3> section_counts(const RepoSnapshot& snapshot);
+
 // The three sections from the top of the list region, scrolled up by `scroll`.
 [[nodiscard]] std::array<SectionLayout, 3> layout_sections(const orvo_ui::Rect& list, double scroll,
                                                            const std::array<size_t, 3>& counts,
                                                            const PaneMetrics& m);
+
+// The three sections' height together: the length the list scrolls over.
+[[nodiscard]] double sections_height(const std::array<size_t, 3>& counts, const PaneMetrics& m);
 
 // Row `index` of a section, across the whole list width.
 [[nodiscard]] orvo_ui::Rect row_rect(const SectionLayout& section, size_t index,

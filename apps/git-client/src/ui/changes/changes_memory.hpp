@@ -49,6 +49,7 @@ struct ChangesMemory {
     // --- rebuilt by every frame that draws the pane ---
     // In resolution order: a row's button comes before the row it sits on.
     std::vector<PaneHit> pane_hits;
+    orvo_ui::Rect list; // the scrolled region of the three sections
     orvo_ui::Rect commit_input;
     PaneMetrics pane_metrics;
 

@@ -2,6 +2,7 @@
 // clipped list, and the commit box below them. Only rows in view are drawn and recorded.
 #include "app/git_client_app.hpp"
 #include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/widgets/scroll_bar.hpp"
 #include "orvo_ui/widgets/surface.hpp"
 #include "ui/changes/changes_layout.hpp"
 #include "ui/changes/commit_box.hpp"
@@ -183,15 +184,20 @@ void draw_changes_pane(GitClientApp& app, const PaintContext& paint, const orvo_
 
     paint.scene.fill_rect(pane, paint.theme.surface);
     const PaneLayout layout = layout_pane(pane, m, paint.theme.small_gap);
-    const RepoSnapshot& snapshot = app.snapshot();
-    const auto sections = layout_sections(
-        layout.list, app.scroll().changes,
-        {snapshot.staged.size(), snapshot.unstaged.size(), snapshot.untracked.size()}, m);
+    memory.list = layout.list;
+    const std::array<size_t, 3> counts = section_counts(app.snapshot());
+    // A reload or a taller window can leave the offset past the end of a shorter list.
+    const double content = sections_height(counts, m);
+    double& scroll = app.scroll().changes;
+    scroll = orvo_ui::scrolling::clamp(scroll, content, layout.list.h);
+    const auto sections = layout_sections(layout.list, scroll, counts, m);
     constexpr std::string_view titles[] = {"Staged Changes", "Unstaged Changes", "Untracked Files"};
     const PaneContext context{app, paint, m, layout.list, memory};
     paint.scene.push_clip(layout.list);
     for (size_t i = 0; i < sections.size(); ++i)
         paint_section(context, sections[i], titles[i]);
+    orvo_ui::scrolling::paint_bar(paint.scene, paint.theme, layout.list, scroll, content,
+                                  layout.list.h);
     paint.scene.pop_clip();
 
     paint_commit_box(app, paint, layout, memory);

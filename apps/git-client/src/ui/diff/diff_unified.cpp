@@ -32,7 +32,7 @@ std::vector<HunkButtonLook> hunk_buttons_for(size_t hunk, const HunkControls& c)
     if (!c.staged) {
         const bool armed = c.armed_hunk == hunk;
         looks.push_back({armed ? "Discard?" : "Discard", HunkButtonKind::Discard,
-                         armed || hovered ? ButtonVariant::Danger : ButtonVariant::QuietDanger});
+                         armed ? ButtonVariant::Danger : ButtonVariant::QuietDanger});
     }
     return looks;
 }

@@ -52,7 +52,7 @@ void draw_content(GitClientApp& app, const PaintContext& paint, const HeaderLayo
         return;
     }
     if (!layout.scrim.empty())
-        paint.scene.fill_rect(layout.scrim, orvo_ui::black.with_opacity(layout.scrim_opacity));
+        paint.scene.fill_rect(layout.scrim, paint.theme.scrim.with_opacity(layout.scrim_reveal));
     if (!layout.side.empty())
         draw_side(app, paint, layout.side);
     if (flap.is_open() && !header.navigation_toggle.empty())

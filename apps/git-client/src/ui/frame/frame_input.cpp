@@ -122,7 +122,7 @@ bool wheel(GitClientApp& app, const WheelEvent& event) {
     switch (app.screen()) {
     case Screen::Changes:
         if (flap_open && x < bounds.left() + ui::flap_width)
-            scroll.changes = std::max(0.0, scroll.changes - delta);
+            scroll_by(scroll.changes, delta, ui::changes_scroll_limit(app));
         else
             scroll_by(scroll.diff, delta, ui::diff_scroll_limit(app, viewport));
         return true;

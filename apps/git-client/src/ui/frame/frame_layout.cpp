@@ -20,7 +20,6 @@ constexpr double least_row_height = 56;
 constexpr double least_tabs_row_height = 44;
 constexpr double least_control_height = 32;
 constexpr double settled = 0.001;
-constexpr double scrim_darkness = 0.86;
 
 // A row's band: where it starts and how high it is.
 struct Band {
@@ -148,7 +147,7 @@ ContentLayout content_layout(const Rect& bounds, double header_height, Screen sc
         if (reveal > settled) {
             layout.scrim =
                 Rect::from_edges(bounds.left(), bounds.top(), bounds.right(), content.bottom());
-            layout.scrim_opacity = scrim_darkness * reveal;
+            layout.scrim_reveal = reveal;
             layout.side = {content.left() - (1 - slide) * flap_width, content.top(), flap_width,
                            content.h};
         }

@@ -83,8 +83,8 @@ struct ContentLayout {
     orvo_ui::Rect side;
     // Narrow layouts: the side slides over the main area behind a scrim.
     bool overlay = false;
-    orvo_ui::Rect scrim; // empty unless the overlay shows
-    double scrim_opacity = 0;
+    orvo_ui::Rect scrim;     // empty unless the overlay shows
+    double scrim_reveal = 0; // how much of the theme's scrim shows
 };
 
 // How the content area is shared on `screen` with the flap at `reveal` (visible fraction) and

@@ -19,8 +19,10 @@ bool changes_list_click(GitClientApp& app, orvo_ui::Point at);
 // A press anywhere on the Changes screen's content: file bar, pane rows, hunk buttons.
 bool changes_click(GitClientApp& app, orvo_ui::Point at);
 void changes_pointer_motion(GitClientApp& app, orvo_ui::Point at);
-// Arrow keys: +1 next change, -1 previous.
+// Arrow keys: +1 next change, -1 previous; the list scrolls to keep the selection in view.
 void move_change_selection(GitClientApp& app, int step);
+// Largest changes list offset for the list region of the last frame.
+[[nodiscard]] double changes_scroll_limit(const GitClientApp& app);
 // Largest diff scroll offset for a viewport of `height` below the header.
 [[nodiscard]] double diff_scroll_limit(const GitClientApp& app, double height);
 
