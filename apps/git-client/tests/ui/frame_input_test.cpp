@@ -158,7 +158,7 @@ TEST_P(Wheel, ScrollsTheCommitDetailBesideTheList) {
     const WheelCase& c = GetParam();
     auto app = demonstration_app();
     app->switch_screen(c.screen);
-    (void)render(*app);
+    (void)render(*app, {1280, 300}); // short enough for the commit detail to scroll
     app->scroll().detail = c.start;
     orvo_ui::WheelEvent wheel;
     wheel.position = c.at;

@@ -1,5 +1,6 @@
 #include "orvo_ui/base/scene.hpp"
 #include "orvo_ui/text/text_renderer.hpp"
+#include "orvo_ui/widgets/scroll_bar.hpp"
 #include "orvo_ui/widgets/theme.hpp"
 #include "repo/demonstration.hpp"
 #include "ui/history/commit_detail.hpp"
@@ -8,9 +9,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace git_client::ui {
 namespace {
@@ -103,19 +106,25 @@ TEST(CommitDetailLayout, BlocksFollowTheSummaryAndScrollTogether) {
     EXPECT_EQ(layout.files_top, layout.message_top + 50 + 18);
     EXPECT_EQ(layout.file_top(0), layout.files_top + 24);
 
+    // The content ends with its last file and the margin it starts with.
+    EXPECT_EQ(layout.content_height(3), layout.file_top(2) + 24 + 20 - 60);
+    EXPECT_EQ(layout.content_height(0), layout.message_top + 50 + 20 - 60);
+
     const CommitDetailLayout no_message = commit_detail_layout(area, 0, 40, 3, 0);
     EXPECT_EQ(no_message.files_top, no_message.message_top);
+    EXPECT_EQ(no_message.content_height(0), no_message.message_top + 20 - 60);
 
     const CommitDetailLayout scrolled = commit_detail_layout(area, 100, 40, 3, 50);
     EXPECT_EQ(scrolled.summary_top, layout.summary_top - 100);
     EXPECT_EQ(scrolled.files_top, layout.files_top - 100);
+    EXPECT_EQ(scrolled.content_height(3), layout.content_height(3));
 }
 
 class CommitDetailPaint : public ::testing::Test {
   protected:
-    orvo_ui::Scene paint(const CommitSummary* commit) {
+    orvo_ui::Scene paint(const CommitSummary* commit, double scroll = 0) {
         orvo_ui::Scene scene;
-        paint_commit_detail({scene, text, theme}, {400, 60, 600, 700}, commit, 0);
+        content = paint_commit_detail({scene, text, theme}, area, commit, scroll);
         return scene;
     }
     static bool has(const std::vector<std::string>& texts, const std::string& text) {
@@ -124,6 +133,8 @@ class CommitDetailPaint : public ::testing::Test {
 
     orvo_ui::TextRenderer text;
     const orvo_ui::Theme theme = orvo_ui::Theme::dark();
+    const orvo_ui::Rect area{400, 60, 600, 700};
+    double content = 0;
 };
 
 TEST_F(CommitDetailPaint, ShowsTheMergeOfTheDemonstrationWithItsFiles) {
@@ -145,6 +156,42 @@ TEST_F(CommitDetailPaint, ARootCommitWithoutFilesEndsAtItsMessage) {
     EXPECT_FALSE(has(texts, "refs"));
     EXPECT_FALSE(has(texts, "Changed files"));
     EXPECT_TRUE(has(texts, "First line of the body."));
+}
+
+TEST_F(CommitDetailPaint, ALongCommitStopsAtItsEndAndShowsTheScrollBar) {
+    CommitSummary long_commit = sample_commit();
+    for (int i = 0; i < 30; ++i) {
+        ChangeEntry file;
+        file.path = fmt::format("src/file_{}.cpp", i);
+        long_commit.files.push_back(file);
+    }
+    const auto bars = [&](const orvo_ui::Scene& scene) {
+        std::vector<orvo_ui::Rect> found;
+        for (const auto& command : scene.commands())
+            if (const auto* round = std::get_if<orvo_ui::draw::FillRound>(&command))
+                found.push_back(round->rect);
+        return found;
+    };
+    const auto last_file_top = [](const orvo_ui::Scene& scene) {
+        for (const auto& command : scene.commands())
+            if (const auto* t = std::get_if<orvo_ui::draw::Text>(&command))
+                if (t->text == "src/file_29.cpp")
+                    return t->origin.y;
+        return -1.0;
+    };
+
+    const orvo_ui::Scene scrolled_far = paint(&long_commit, 1e6);
+    ASSERT_GT(content, area.h);
+    const double limit = content - area.h;
+    EXPECT_EQ(last_file_top(scrolled_far), last_file_top(paint(&long_commit, limit)))
+        << "scrolling past the end shows the end";
+    EXPECT_LT(last_file_top(scrolled_far), area.bottom());
+    EXPECT_EQ(bars(scrolled_far),
+              (std::vector{*orvo_ui::scrolling::thumb(area, limit, content, area.h)}));
+
+    const CommitSummary short_commit = sample_commit();
+    EXPECT_TRUE(bars(paint(&short_commit)).empty());
+    EXPECT_LT(content, area.h);
 }
 
 TEST_F(CommitDetailPaint, WithoutASelectionOnlyTheSurfaceIsPainted) {

@@ -1,6 +1,7 @@
 #include "app/git_client_app.hpp"
 #include "orvo_ui/base/scene.hpp"
 #include "orvo_ui/text/text_renderer.hpp"
+#include "orvo_ui/widgets/scroll_bar.hpp"
 #include "orvo_ui/widgets/theme.hpp"
 #include "repo/demonstration.hpp"
 #include "ui/frame/panes.hpp"
@@ -104,14 +105,15 @@ TEST_F(CommitListTest, AnEdgeTakesTheColourOfItsLargerLaneAndCurves) {
     orvo_ui::Scene scene;
     const CommitListMetrics metrics = commit_list_metrics({15, 16, 15, 4});
     const GraphEdge edges[] = {{0, 1, 1, 3}, {1, 3, 2, 3}};
-    paint_graph_edges(scene, theme, list, 0, metrics, edges);
+    const GraphColumn column = graph_column(list, 4);
+    paint_graph_edges(scene, theme, column, list, 0, metrics, edges, chain(3));
 
     const auto cubics = commands_of<draw::Cubic>(scene);
     ASSERT_EQ(cubics.size(), 1u);
     EXPECT_EQ(cubics[0].color, lane_colour(theme, 3));
     EXPECT_EQ(cubics[0].width, 2);
-    EXPECT_EQ(cubics[0].from.x, lane_x(list, 1));
-    EXPECT_EQ(cubics[0].to.x, lane_x(list, 3));
+    EXPECT_EQ(cubics[0].from.x, column.lane_x(1));
+    EXPECT_EQ(cubics[0].to.x, column.lane_x(3));
     const auto lines = commands_of<draw::Line>(scene);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].color, lane_colour(theme, 3));
@@ -163,7 +165,7 @@ TEST_F(CommitListTest, TheSelectedRowIsLiftedAndMarked) {
     EXPECT_EQ(bar->color, theme.accent);
 }
 
-TEST_F(CommitListTest, ChipsThatDoNotFitAreLeftOut) {
+TEST_F(CommitListTest, ChipsThatDoNotFitAreCountedInAMoreChip) {
     std::vector<CommitSummary> history = {
         commit(0, {},
                {{"HEAD", RefKind::Head},
@@ -182,26 +184,60 @@ TEST_F(CommitListTest, ChipsThatDoNotFitAreLeftOut) {
         return shown;
     };
     const orvo_ui::TextStyle chip_style = orvo_ui::TextStyle::weighted(12, 1);
-    const auto chip_width = [&](size_t i) {
-        return text.measure_styled(history[0].refs[i].name, chip_style).width + 12;
+    const auto pill_width = [&](const std::string& label) {
+        return text.measure_styled(label, chip_style).width + 12;
     };
+    const auto chip_width = [&](size_t i) { return pill_width(history[0].refs[i].name); };
     const double id_width =
         text.measure_styled(history[0].id.substr(0, 7), orvo_ui::TextStyle::code(12)).width;
-    const double two_chips =
-        text_left({0, 0, 1, 1}, 1) + chip_width(0) + 6 + chip_width(1) + 8 + id_width + 14;
+    // The texts start after a one-lane graph column, whatever the width.
+    const double two_chips_and_more =
+        48 + chip_width(0) + 6 + chip_width(1) + 6 + pill_width("+2") + 8 + id_width + 14;
 
     EXPECT_EQ(chips(1200),
               (std::vector<std::string>{"HEAD", "feature/a-rather-long-branch-name",
                                         "origin/feature/a-rather-long-branch-name", "v1.0.0"}));
-    EXPECT_EQ(chips(two_chips + 20),
-              (std::vector<std::string>{"HEAD", "feature/a-rather-long-branch-name"}));
-    EXPECT_EQ(chips(two_chips - 1), (std::vector<std::string>{"HEAD"}));
-    // Without "HEAD", the long branch name comes first and gets 30 pixels less than it needs.
-    const double cramped_width = two_chips - chip_width(0) - 6 - 30;
+    EXPECT_EQ(chips(two_chips_and_more),
+              (std::vector<std::string>{"HEAD", "feature/a-rather-long-branch-name", "+2"}));
+    EXPECT_EQ(chips(two_chips_and_more - 1), (std::vector<std::string>{"HEAD", "+3"}));
+    // Without "HEAD", the long branch name comes first and gets 30 pixels less than it needs
+    // beside "+2".
     history[0].refs.erase(history[0].refs.begin());
-    const auto cramped = chips(cramped_width);
-    ASSERT_EQ(cramped.size(), 1u) << "the first chip is elided rather than left out";
+    const auto cramped = chips(48 + chip_width(0) + 6 + pill_width("+2") + 8 + id_width + 14 - 30);
+    ASSERT_EQ(cramped.size(), 2u) << "the first chip is elided rather than left out";
     EXPECT_TRUE(cramped[0].ends_with("…")) << cramped[0];
+    EXPECT_EQ(cramped[1], "+2");
+}
+
+// The list lies on the window background: a separator must stand out from it in both themes.
+TEST_F(CommitListTest, SeparatorsShowOnTheListInBothThemes) {
+    auto history = chain(3);
+    for (const orvo_ui::Theme& shown : {orvo_ui::Theme::light(), orvo_ui::Theme::dark()}) {
+        const HistoryGraph graph = compute_graph(history);
+        orvo_ui::Scene scene;
+        paint_commit_list({scene, text, shown}, list, {history, graph, 0, 9}, memory);
+        size_t separators = 0;
+        for (const draw::Line& line : commands_of<draw::Line>(scene)) {
+            if (line.width != 1)
+                continue;
+            ++separators;
+            EXPECT_GE(orvo_ui::contrast_ratio(line.color, shown.background), 1.2);
+        }
+        EXPECT_EQ(separators, 3u);
+    }
+}
+
+TEST_F(CommitListTest, TheScrollBarShowsOnlyWhileRowsOverflow) {
+    const CommitListMetrics metrics = commit_list_metrics(measure_commit_list_fonts(text, theme));
+    const auto thumbs = [&](std::vector<CommitSummary> history, double scroll) {
+        return commands_of<draw::FillRound>(paint(history, list, scroll, history.size()));
+    };
+    EXPECT_TRUE(thumbs(chain(3), 0).empty());
+    const auto long_history = thumbs(chain(40), 500);
+    ASSERT_EQ(long_history.size(), 1u);
+    EXPECT_EQ(
+        long_history[0].rect,
+        orvo_ui::scrolling::thumb(list, 500, history_content_height(metrics.pitch(), 40), list.h));
 }
 
 TEST(CommitSelection, ArrowsStopAtTheEndsAndResetTheDetailScroll) {

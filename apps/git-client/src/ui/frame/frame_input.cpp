@@ -133,7 +133,7 @@ bool wheel(GitClientApp& app, const WheelEvent& event) {
         if (flap_open && x < bounds.left() + split)
             scroll_by(scroll.history, delta, ui::history_scroll_limit(app, viewport));
         else
-            scroll.detail = std::max(0.0, scroll.detail - delta);
+            scroll_by(scroll.detail, delta, ui::detail_scroll_limit(app, viewport));
         return true;
     }
     case Screen::Branches:

@@ -33,6 +33,7 @@ bool history_list_click(GitClientApp& app, orvo_ui::Point at);
 bool history_click(GitClientApp& app, orvo_ui::Point at);
 void move_commit_selection(GitClientApp& app, int step);
 [[nodiscard]] double history_scroll_limit(const GitClientApp& app, double height);
+[[nodiscard]] double detail_scroll_limit(const GitClientApp& app, double height);
 
 // --- Branches & Remotes screen ---
 void draw_refs_screen(GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& area);

@@ -2,6 +2,7 @@
 
 #include "orvo_ui/base/scene.hpp"
 #include "orvo_ui/widgets/avatar.hpp"
+#include "orvo_ui/widgets/scroll_bar.hpp"
 #include "orvo_ui/widgets/surface.hpp"
 #include "orvo_ui/widgets/theme.hpp"
 #include "ui/changes/commit_box_siphash.hpp"
@@ -91,11 +92,11 @@ void paint_files(const PaintContext& paint, const CommitDetailLayout& layout,
 
 } // namespace
 
-void paint_commit_detail(const PaintContext& paint, const orvo_ui::Rect& area,
-                         const CommitSummary* commit, double scroll) {
+double paint_commit_detail(const PaintContext& paint, const orvo_ui::Rect& area,
+                           const CommitSummary* commit, double scroll) {
     paint.scene.fill_rect(area, paint.theme.surface);
     if (!commit)
-        return;
+        return 0;
     paint.scene.stroke_line({area.x + 0.5, area.y}, {area.x + 0.5, area.bottom()}, 1,
                             orvo_ui::surface::edge_on(paint.theme, paint.theme.surface));
     paint.scene.push_clip(area);
@@ -108,8 +109,12 @@ void paint_commit_detail(const PaintContext& paint, const orvo_ui::Rect& area,
             ? 0
             : paint.text.measure_wrapped(commit->body, message_style, wrap_width).height;
     const std::vector<DetailRow> rows = commit_detail_rows(*commit);
+    const double content =
+        commit_detail_layout(area, 0, summary_height, rows.size(), message_height)
+            .content_height(commit->files.size());
+    const double shown = orvo_ui::scrolling::clamp(scroll, content, area.h);
     const CommitDetailLayout layout =
-        commit_detail_layout(area, scroll, summary_height, rows.size(), message_height);
+        commit_detail_layout(area, shown, summary_height, rows.size(), message_height);
 
     paint.text.draw_wrapped(paint.scene, commit->summary, {layout.content_left, layout.summary_top},
                             summary_style, layout.content_width, paint.theme.text);
@@ -123,7 +128,9 @@ void paint_commit_detail(const PaintContext& paint, const orvo_ui::Rect& area,
                                 {layout.content_left, layout.message_top}, message_style,
                                 layout.content_width, paint.theme.body_text);
     paint_files(paint, layout, area, commit->files);
+    orvo_ui::scrolling::paint_bar(paint.scene, paint.theme, area, shown, content, area.h);
     paint.scene.pop_clip();
+    return content;
 }
 
 } // namespace git_client::ui

@@ -64,6 +64,11 @@ double CommitDetailLayout::file_top(size_t file) const {
     return files_top + file_pitch * static_cast<double>(file + 1);
 }
 
+double CommitDetailLayout::content_height(size_t files) const {
+    const double end = files == 0 ? message_bottom : file_top(files - 1) + file_pitch;
+    return end - (summary_top - content_inset) + content_inset;
+}
+
 double detail_content_width(const orvo_ui::Rect& area) {
     return area.w - 2 * content_inset;
 }
@@ -83,8 +88,8 @@ CommitDetailLayout commit_detail_layout(const orvo_ui::Rect& area, double scroll
     layout.separator_y = layout.rows_top + row_pitch * static_cast<double>(rows) + separator_gap;
     layout.separator_right = area.right() - content_inset;
     layout.message_top = layout.separator_y + message_gap;
-    layout.files_top =
-        message_height > 0 ? layout.message_top + message_height + files_gap : layout.message_top;
+    layout.message_bottom = layout.message_top + message_height;
+    layout.files_top = message_height > 0 ? layout.message_bottom + files_gap : layout.message_top;
     return layout;
 }
 

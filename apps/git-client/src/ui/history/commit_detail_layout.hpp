@@ -39,10 +39,13 @@ struct CommitDetailLayout {
     double separator_y = 0;
     double separator_right = 0;
     double message_top = 0;
-    double files_top = 0; // "Changed files"; the files follow one pitch apart
+    double message_bottom = 0; // the message's top when it is empty
+    double files_top = 0;      // "Changed files"; the files follow one pitch apart
 
     [[nodiscard]] double row_top(size_t row) const;
     [[nodiscard]] double file_top(size_t file) const;
+    // From the content's top to the end of the last of `files`, with the same margin as above.
+    [[nodiscard]] double content_height(size_t files) const;
 };
 
 // The width that the summary and the message wrap to.

@@ -22,13 +22,14 @@ orvo_ui::Color lane_colour(const orvo_ui::Theme& theme, uint64_t lane) {
 }
 
 void paint_graph_edges(orvo_ui::Scene& scene, const orvo_ui::Theme& theme,
-                       const orvo_ui::Rect& list, double scroll, const CommitListMetrics& metrics,
-                       std::span<const GraphEdge> edges) {
-    const CentreSpan view = centre_span(list, scroll, metrics);
+                       const GraphColumn& column, const orvo_ui::Rect& list, double scroll,
+                       const CommitListMetrics& metrics, std::span<const GraphEdge> edges,
+                       std::span<const CommitSummary> commits) {
+    const NodeSpan view = node_span(list, scroll, metrics);
     for (const GraphEdge& edge : edges) {
         if (!view.meets(edge))
             continue;
-        const EdgeCurve curve = edge_curve(list, scroll, metrics, edge);
+        const EdgeCurve curve = edge_curve(column, list, scroll, metrics, edge, commits);
         const orvo_ui::Color colour = lane_colour(theme, std::max(edge.from_lane, edge.to_lane));
         if (curve.straight)
             scene.stroke_line(curve.from, curve.to, edge_width, colour);

@@ -19,10 +19,12 @@ namespace git_client::ui {
 // Lanes cycle through six colours: the two graph colours between the status colours.
 [[nodiscard]] orvo_ui::Color lane_colour(const orvo_ui::Theme& theme, uint64_t lane);
 
-// Strokes the edges whose vertical span meets the list, each in the colour of its larger lane.
+// Strokes the edges whose vertical span meets the list, each in the colour of its larger lane;
+// `commits` tells where each row's node sits.
 void paint_graph_edges(orvo_ui::Scene& scene, const orvo_ui::Theme& theme,
-                       const orvo_ui::Rect& list, double scroll, const CommitListMetrics& metrics,
-                       std::span<const GraphEdge> edges);
+                       const GraphColumn& column, const orvo_ui::Rect& list, double scroll,
+                       const CommitListMetrics& metrics, std::span<const GraphEdge> edges,
+                       std::span<const CommitSummary> commits);
 
 // A solid dot, or for a merge commit a larger ring with a hole in the window background.
 void paint_commit_node(orvo_ui::Scene& scene, const orvo_ui::Theme& theme, orvo_ui::Point centre,

@@ -1,6 +1,8 @@
 #include "ui/history/history_list.hpp"
 
 #include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/widgets/scroll_bar.hpp"
+#include "orvo_ui/widgets/surface.hpp"
 #include "orvo_ui/widgets/theme.hpp"
 #include "ui/history/history_graph.hpp"
 #include "ui/history/history_layout.hpp"
@@ -13,12 +15,11 @@ namespace {
 
 constexpr double selection_lift = 0.72;
 constexpr double selection_bar_width = 3;
-constexpr double separator_lift = 0.35;
 
 void record_rows(const orvo_ui::Rect& list, const CommitListView& view,
                  const CommitListMetrics& metrics, HistoryMemory& memory) {
     memory.list = list;
-    memory.row_pitch = metrics.pitch();
+    record_list_metrics(metrics, memory);
     memory.rows.clear();
     memory.rows.reserve(view.commits.size());
     for (size_t i = 0; i < view.commits.size(); ++i)
@@ -38,10 +39,28 @@ void paint_under_graph(const PaintContext& paint, const CommitListView& view, Ro
         paint.scene.fill_rect(row, paint.theme.lift(selection_lift));
         paint.scene.fill_rect({row.x, row.y, selection_bar_width, row.h}, paint.theme.accent);
     }
+    // The list lies on the window background, which a lift of the surface can match.
+    const orvo_ui::Color separator = orvo_ui::surface::edge_on(paint.theme, paint.theme.background);
     for (size_t i = rows.first; i < rows.end; ++i) {
         const Segment line = row_separator(memory.rows[i], metrics);
-        paint.scene.stroke_line(line.from, line.to, 1, paint.theme.lift(separator_lift));
+        paint.scene.stroke_line(line.from, line.to, 1, separator);
     }
+}
+
+void paint_graph(const PaintContext& paint, const orvo_ui::Rect& list, const CommitListView& view,
+                 RowRange rows, const CommitListMetrics& metrics, const GraphColumn& column) {
+    paint.scene.push_clip(
+        orvo_ui::Rect::from_edges(list.left(), list.top(), column.clip_right, list.bottom()));
+    paint_graph_edges(paint.scene, paint.theme, column, list, view.scroll, metrics,
+                      view.graph.edges, view.commits);
+    for (size_t i = rows.first; i < rows.end; ++i) {
+        const uint64_t lane = lane_of(view, i);
+        const double y =
+            commit_node_y(list, view.scroll, metrics, i, row_has_chips(view.commits, i));
+        paint_commit_node(paint.scene, paint.theme, {column.lane_x(lane), y}, lane,
+                          view.commits[i].parents.size() >= 2);
+    }
+    paint.scene.pop_clip();
 }
 
 } // namespace
@@ -57,18 +76,20 @@ void paint_commit_list(const PaintContext& paint, const orvo_ui::Rect& list,
     const RowRange rows = visible_rows(list, view.scroll, metrics, view.commits.size());
 
     paint_under_graph(paint, view, rows, metrics, memory);
-    paint_graph_edges(paint.scene, paint.theme, list, view.scroll, metrics, view.graph.edges);
-
-    const double text_start = text_left(list, view.graph.width);
-    for (size_t i = rows.first; i < rows.end; ++i) {
-        const orvo_ui::Rect row = memory.rows[i];
-        const CommitSummary& commit = view.commits[i];
-        const uint64_t lane = lane_of(view, i);
-        paint_commit_node(paint.scene, paint.theme, {lane_x(list, lane), row.centre().y}, lane,
-                          commit.parents.size() >= 2);
-        paint_commit_row_texts(paint, row, text_start, metrics, fonts, commit);
-    }
+    const GraphColumn column = graph_column(list, view.graph.width);
+    paint_graph(paint, list, view, rows, metrics, column);
+    for (size_t i = rows.first; i < rows.end; ++i)
+        paint_commit_row_texts(paint, memory.rows[i], column.text_left(), metrics, fonts,
+                               view.commits[i]);
+    orvo_ui::scrolling::paint_bar(paint.scene, paint.theme, list, view.scroll,
+                                  history_content_height(metrics.pitch(), view.commits.size()),
+                                  list.h);
     paint.scene.pop_clip();
+}
+
+void record_list_metrics(const CommitListMetrics& metrics, HistoryMemory& memory) {
+    memory.row_pitch = metrics.pitch();
+    memory.row_height = metrics.row_height;
 }
 
 std::optional<size_t> commit_row_at(const HistoryMemory& memory, orvo_ui::Point at) {

@@ -4,6 +4,7 @@
 
 #include "repo/model.hpp"
 #include "ui/frame/paint_context.hpp"
+#include "ui/history/history_layout.hpp"
 #include "ui/history/history_memory.hpp"
 
 #include <cstddef>
@@ -22,6 +23,10 @@ struct CommitListView {
 // Paints the rows in view and records every row's rectangle in `memory`.
 void paint_commit_list(const PaintContext& paint, const orvo_ui::Rect& list,
                        const CommitListView& view, HistoryMemory& memory);
+
+// Keeps what the wheel clamp and the arrow keys need of the rows' geometry, also while the list
+// itself is hidden.
+void record_list_metrics(const CommitListMetrics& metrics, HistoryMemory& memory);
 
 // The row under a point of the last frame's list, if any.
 [[nodiscard]] std::optional<size_t> commit_row_at(const HistoryMemory& memory, orvo_ui::Point at);

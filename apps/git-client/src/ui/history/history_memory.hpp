@@ -12,8 +12,12 @@ struct HistoryMemory {
     orvo_ui::Rect list;
     // One rectangle per commit in list order, rows scrolled out of view included.
     std::vector<orvo_ui::Rect> rows;
-    // Row height plus the gap below it, for the wheel clamp; 0 before the first frame.
+    // Row height plus the gap below it, and the row alone, for the wheel clamp and for keeping
+    // the selected row in view; 0 before the first frame of the History screen.
     double row_pitch = 0;
+    double row_height = 0;
+    // The commit detail's full height as last drawn, for its wheel clamp.
+    double detail_content = 0;
 };
 
 } // namespace git_client::ui

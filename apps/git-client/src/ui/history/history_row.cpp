@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace git_client::ui {
@@ -18,17 +20,29 @@ constexpr orvo_ui::TextStyle author_style = orvo_ui::TextStyle::plain(12);
 constexpr orvo_ui::TextStyle time_style = orvo_ui::TextStyle::plain(11.5);
 constexpr double min_text_room = 12;
 
+std::string more_label(size_t hidden) {
+    return fmt::format("+{}", hidden);
+}
+
 void paint_chips(const PaintContext& paint, const CommitRowLayout& layout,
                  const CommitListMetrics& metrics, const std::vector<RefLabel>& refs) {
     std::vector<double> widths;
     widths.reserve(refs.size());
     for (const RefLabel& ref : refs)
         widths.push_back(label_pill_size(paint.text, ref.name, chip_style).width);
-    for (const ChipSlot& slot : place_chips(widths, layout.text_left, layout.chip_limit)) {
+    const ChipPlacement placement =
+        place_chips(widths, layout.text_left, layout.chip_limit, [&](size_t hidden) {
+            return label_pill_size(paint.text, more_label(hidden), chip_style).width;
+        });
+    for (const ChipSlot& slot : placement.chips) {
         const ChipColours colours = chip_colours(paint.theme, refs[slot.index].kind);
         paint_label_pill(paint, {slot.x, layout.chip_top, slot.width, metrics.chip_height},
                          refs[slot.index].name, chip_style, colours.fill, colours.ink);
     }
+    if (const std::optional<MoreChip>& more = placement.more)
+        paint_label_pill(paint, {more->x, layout.chip_top, more->width, metrics.chip_height},
+                         more_label(more->hidden), chip_style, paint.theme.empty_tile,
+                         paint.theme.secondary_text);
 }
 
 void paint_author_line(const PaintContext& paint, const CommitRowLayout& layout,
@@ -72,9 +86,9 @@ void paint_commit_row_texts(const PaintContext& paint, const orvo_ui::Rect& row,
                             const CommitListMetrics& metrics, const CommitListFonts& fonts,
                             const CommitSummary& commit) {
     const std::string id = short_id(commit.id);
-    const double id_width = paint.text.measure_styled(id, short_id_style).width;
-    const CommitRowLayout layout =
-        commit_row_layout(row, text_start, metrics, fonts, !commit.refs.empty(), id_width);
+    const orvo_ui::TextSize id_size = paint.text.measure_styled(id, short_id_style);
+    const CommitRowLayout layout = commit_row_layout(
+        row, text_start, metrics, fonts, !commit.refs.empty(), {id_size.width, id_size.height});
 
     paint_chips(paint, layout, metrics, commit.refs);
     paint.text.draw_text_styled(paint.scene, id, layout.short_id, short_id_style,
