@@ -5,6 +5,7 @@
 #include "ui/references/refs_rows.hpp"
 
 #include <string>
+#include <utility>
 
 namespace git_client::ui {
 namespace {
@@ -12,7 +13,8 @@ namespace {
 constexpr orvo_ui::TextStyle title_style = orvo_ui::TextStyle::weighted(13, 2);
 constexpr orvo_ui::TextStyle count_style = orvo_ui::TextStyle::plain(12);
 constexpr double card_radius = 10;
-constexpr double header_height = 40;
+constexpr double focus_width = 1.5;
+constexpr double header_height = 40; // the separator's line follows, inside `card_body`'s top
 constexpr double title_left = 16;
 constexpr double count_gap = 8;
 constexpr double separator_inset = 12;
@@ -22,7 +24,7 @@ constexpr double separator_lift = 0.35;
 } // namespace
 
 void paint_refs_card(const PaintContext& paint, const orvo_ui::Rect& card, std::string_view title,
-                     size_t count) {
+                     size_t count, bool focused) {
     orvo_ui::surface::card(paint.scene, paint.theme, card, card_radius, paint.theme.surface);
     const orvo_ui::TextSize title_size = paint.text.measure_styled(title, title_style);
     const double title_x = card.x + title_left;
@@ -42,6 +44,19 @@ void paint_refs_card(const PaintContext& paint, const orvo_ui::Rect& card, std::
     paint.scene.stroke_line({card.x + separator_inset, separator_y},
                             {card.right() - separator_inset, separator_y}, 1,
                             paint.theme.lift(separator_lift));
+    if (focused)
+        paint.scene.stroke_round(card.inset(focus_width / 2), card_radius, focus_width,
+                                 paint.theme.accent);
+}
+
+void add_row_hit(RefsHit hit, const orvo_ui::Rect& body, bool row_shown,
+                 std::vector<RefsHit>& hits) {
+    const orvo_ui::Rect clipped = hit.rect.intersected(body);
+    if (row_shown && !clipped.empty())
+        hit.rect = clipped;
+    else
+        hit.in_view = false;
+    hits.push_back(std::move(hit));
 }
 
 } // namespace git_client::ui
