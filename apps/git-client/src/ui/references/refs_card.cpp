@@ -24,7 +24,7 @@ constexpr double separator_lift = 0.35;
 } // namespace
 
 void paint_refs_card(const PaintContext& paint, const orvo_ui::Rect& card, std::string_view title,
-                     size_t count, bool focused) {
+                     size_t count) {
     orvo_ui::surface::card(paint.scene, paint.theme, card, card_radius, paint.theme.surface);
     const orvo_ui::TextSize title_size = paint.text.measure_styled(title, title_style);
     const double title_x = card.x + title_left;
@@ -44,9 +44,11 @@ void paint_refs_card(const PaintContext& paint, const orvo_ui::Rect& card, std::
     paint.scene.stroke_line({card.x + separator_inset, separator_y},
                             {card.right() - separator_inset, separator_y}, 1,
                             paint.theme.lift(separator_lift));
-    if (focused)
-        paint.scene.stroke_round(card.inset(focus_width / 2), card_radius, focus_width,
-                                 paint.theme.accent);
+}
+
+void paint_card_focus(const PaintContext& paint, const orvo_ui::Rect& card) {
+    paint.scene.stroke_round(card.inset(focus_width / 2), card_radius, focus_width,
+                             paint.theme.accent);
 }
 
 void add_row_hit(RefsHit hit, const orvo_ui::Rect& body, bool row_shown,

@@ -18,10 +18,11 @@ struct CardBody {
     double offset = 0;
 };
 
-// The raised card with its header: title, item count and the separator below them; the card the
-// keys scroll is outlined in the accent colour.
+// The raised card with its header: title, item count and the separator below them.
 void paint_refs_card(const PaintContext& paint, const orvo_ui::Rect& card, std::string_view title,
-                     size_t count, bool focused);
+                     size_t count);
+// The accent outline of the card the keys scroll, drawn over its rows.
+void paint_card_focus(const PaintContext& paint, const orvo_ui::Rect& card);
 
 // Appends the entry of a row: clipped to the body while the row shows there, at its own place
 // and out of view otherwise.

@@ -12,6 +12,30 @@
 namespace git_client::ui {
 namespace {
 
+constexpr int fade_steps = 8;
+constexpr double fade_step = 2;
+constexpr double fade_strength = 230;
+constexpr double fade_side_inset = 2; // clear of the card's edge
+
+// Rows run under a soft edge of the card's colour where more of them lie beyond it.
+void paint_cut_fades(const PaintContext& paint, const orvo_ui::Rect& body, double offset,
+                     double content) {
+    const bool above = offset > 0;
+    const bool below = offset < orvo_ui::scrolling::limit(content, body.h);
+    for (int step = 0; step < fade_steps; ++step) {
+        const auto alpha = static_cast<uint8_t>(fade_strength * (fade_steps - step) / fade_steps);
+        const orvo_ui::Color colour = paint.theme.surface.with_alpha(alpha);
+        const double inset = fade_step * step;
+        const double left = body.x + fade_side_inset;
+        const double width = body.w - 2 * fade_side_inset;
+        if (above)
+            paint.scene.fill_rect({left, body.y + inset, width, fade_step}, colour);
+        if (below)
+            paint.scene.fill_rect({left, body.bottom() - inset - fade_step, width, fade_step},
+                                  colour);
+    }
+}
+
 struct CardPlan {
     std::string_view title;
     size_t count = 0;
@@ -19,16 +43,19 @@ struct CardPlan {
 };
 
 // Draws the card's frame, its rows through `rows` (clipped to the body, with the body's offset)
-// and the bar that shows where the body is scrolled to.
+// and what shows where the body is scrolled to: fades at the cut edges and the bar.
 template <typename Rows>
 void paint_card(const PaintContext& paint, const RefsCardView& view, const CardPlan& plan,
                 double offset, bool focused, Rows&& rows) {
-    paint_refs_card(paint, view.card, plan.title, plan.count, focused);
+    paint_refs_card(paint, view.card, plan.title, plan.count);
     paint.scene.push_clip(view.body);
     rows(CardBody{view.body, offset});
+    paint_cut_fades(paint, view.body, offset, view.content);
     paint.scene.pop_clip();
     orvo_ui::scrolling::paint_bar(paint.scene, paint.theme, view.body, offset, view.content,
                                   view.body.h);
+    if (focused)
+        paint_card_focus(paint, view.card);
 }
 
 } // namespace
