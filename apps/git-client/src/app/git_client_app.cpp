@@ -204,9 +204,15 @@ double GitClientApp::take_frame_interval(Clock::time_point now) {
 
 void GitClientApp::focus_input(FocusedInput input) {
     focused_input_ = input;
+    focused_card_.reset();
     commit_input_.set_focused(input == FocusedInput::CommitMessage);
     branch_input_.set_focused(input == FocusedInput::BranchName);
     path_input_.set_focused(input == FocusedInput::RepositoryPath);
+}
+
+void GitClientApp::focus_card(RefsCard card) {
+    clear_focus();
+    focused_card_ = card;
 }
 
 // --- settings ---

@@ -199,8 +199,13 @@ class GitClientApp final : public orvo_ui::Application {
     [[nodiscard]] orvo_ui::TextInput& path_input() { return path_input_; }
 
     [[nodiscard]] FocusedInput focused_input() const { return focused_input_; }
-    // Exactly the focused input carries the focus flag.
+    // Exactly the focused input carries the focus flag; any change of focus also lets go of the
+    // focused card.
     void focus_input(FocusedInput input);
+    // The Branches & Remotes card the arrow and page keys scroll: it takes the focus from the
+    // inputs and loses it with the next change of focus (a press, a screen switch).
+    [[nodiscard]] std::optional<RefsCard> focused_card() const { return focused_card_; }
+    void focus_card(RefsCard card);
     void clear_focus() { focus_input(FocusedInput::None); }
 
     [[nodiscard]] const PendingConfirmation& pending_confirmation() const { return pending_; }
@@ -331,6 +336,7 @@ class GitClientApp final : public orvo_ui::Application {
     ScrollOffsets scroll_;
     Screen screen_ = Screen::Changes;
     FocusedInput focused_input_ = FocusedInput::None;
+    std::optional<RefsCard> focused_card_;
     orvo_ui::TextInput commit_input_;
     orvo_ui::TextInput branch_input_;
     orvo_ui::TextInput path_input_;

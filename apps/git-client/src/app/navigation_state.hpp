@@ -20,6 +20,9 @@ enum class FocusedInput : uint8_t {
     None = 255
 };
 
+// The cards of Branches & Remotes, in the order of their scroll offsets.
+enum class RefsCard : uint8_t { Branches = 0, Tags = 1, Stashes = 2, Remotes = 3 };
+
 // The change whose diff is shown: an area (none when nothing is selected) and a position in that
 // area's list of the snapshot.
 struct ChangeSelection {

@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                   -2,
                   0,
                   0},
-        WheelCase{"BranchesIgnoresTheWheel",
+        WheelCase{"OnBranchesTheDetailStays",
                   Screen::Branches,
                   {1000, 400},
                   orvo_ui::WheelEvent::Unit::Lines,

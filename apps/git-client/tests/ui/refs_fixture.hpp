@@ -25,12 +25,14 @@ class RefsScreenFixture : public ::testing::Test {
         return scene;
     }
 
+    // The entry in view, which a press can reach.
     static const RefsHit* find_hit(const GitClientApp& app, RefsHitKind kind,
                                    const std::string& branch = {},
                                    std::optional<uint64_t> number = std::nullopt) {
         const auto& hits = app.frame().refs.hits;
         const auto hit = std::ranges::find_if(hits, [&](const RefsHit& h) {
-            return h.kind == kind && h.branch == branch && (!number || h.number == *number);
+            return h.in_view && h.kind == kind && h.branch == branch &&
+                   (!number || h.number == *number);
         });
         return hit == hits.end() ? nullptr : &*hit;
     }

@@ -28,6 +28,25 @@ TEST(RefsTrackingLine, ShowsTheCurrentBranchsUpstreamOrWhyThereIsNone) {
         EXPECT_EQ(tracking_line(c.branches), c.expected);
 }
 
+TEST(RefsTexts, ATagsNoteIsItsFirstLineAndNeverItsSignature) {
+    struct Case {
+        std::string_view message;
+        std::string_view note;
+    };
+    const Case cases[] = {
+        {"Release 1.0", "Release 1.0"},
+        {"Release 1.0\n\nWith a body", "Release 1.0"},
+        {"git-gui 0.10.0\n-----BEGIN PGP SIGNATURE-----\nVersion: GnuPG v1\n\niD8D\n"
+         "-----END PGP SIGNATURE-----",
+         "git-gui 0.10.0"},
+        {"-----BEGIN SSH SIGNATURE-----\nU1NI\n-----END SSH SIGNATURE-----", ""},
+        {"Windows line  \r\nsecond", "Windows line"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tag_note(c.message), c.note) << c.message;
+}
+
 TEST(RefsTexts, StashReference) {
     EXPECT_EQ(stash_reference(0), "stash@{0}");
     EXPECT_EQ(stash_reference(12), "stash@{12}");
@@ -82,6 +101,19 @@ TEST_F(RefsScreenTest, EmptyCardsShowTheirHeaderAndStashesANote) {
     EXPECT_EQ(count(texts, "No stashed changes"), 1u);
     EXPECT_EQ(count(texts, "Apply"), 0u);
     EXPECT_EQ(count(texts, "0"), 2u) << "the counts of Tags and Stashes";
+}
+
+TEST_F(RefsScreenTest, ASignedTagShowsTheFirstLineOfItsMessageOnly) {
+    demo.snapshot.tags.at(0).message =
+        "Second preview\n\nWith notes\n-----BEGIN PGP SIGNATURE-----\n\niD8D\n"
+        "-----END PGP SIGNATURE-----";
+    GitClientApp app(Demonstration{}, demo.snapshot, demo.diffs);
+    const auto texts = draw(app).texts();
+    EXPECT_EQ(count(texts, "Second preview"), 1u);
+    for (const std::string& text : texts) {
+        EXPECT_EQ(text.find("SIGNATURE"), std::string::npos) << text;
+        EXPECT_EQ(text.find("With notes"), std::string::npos) << text;
+    }
 }
 
 TEST_F(RefsScreenTest, ARemoteIsShownWithoutThePasswordWrittenIntoItsUrl) {

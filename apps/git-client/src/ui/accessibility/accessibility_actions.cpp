@@ -74,6 +74,12 @@ bool GitClientApp::perform_action(std::string_view node_id, const orvo_ui::Acces
     }
     if (in_mode<NoRepository>())
         return false;
+    // A press at the centre of a row out of view would land on whatever is drawn there.
+    if (const std::optional<ui::RefsHit> entry = ui::refs_node_entry(*this, node_id);
+        entry && !entry->in_view) {
+        ui::press_refs_entry(*this, *entry);
+        return true;
+    }
     const std::optional<orvo_ui::Rect> rect = ui::semantic_node_rect(*this, node_id);
     if (!rect)
         return false;

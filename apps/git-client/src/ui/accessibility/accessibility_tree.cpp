@@ -1,6 +1,6 @@
 // The semantic tree: one node per control drawn in the last frame, with the texts and selection
 // of the current state. Rectangles come only from the hit lists, so a node always points at
-// something a press can reach.
+// something a press can reach, or, for a row scrolled out of view, at where that row lies.
 #include "ui/accessibility/accessibility_tree.hpp"
 
 #include "app/git_client_app.hpp"
@@ -170,15 +170,15 @@ void add_history_screen(const GitClientApp& app, NodeList& nodes) {
     }
 }
 
-// A remote-tracking branch may share its name with a local branch ("origin/main"). Its ids
-// carry "remote:" after the kind's colon, which no branch name can start with: git refuses
-// a ':' in a reference name.
-std::string checkout_id(const RefsHit& hit) {
-    return hit.remote ? fmt::format("git.branch.checkout:remote:{}", hit.branch)
-                      : fmt::format("git.branch.checkout:{}", hit.branch);
-}
+struct NamedControl {
+    std::string id;
+    std::string label;
+};
 
-void add_refs_hit(const RefsHit& hit, NodeList& nodes) {
+// The node id and label of an entry of the Branches & Remotes screen. A remote-tracking branch
+// may share its name with a local branch ("origin/main"). Its ids carry "remote:" after the
+// kind's colon, which no branch name can start with: git refuses a ':' in a reference name.
+std::optional<NamedControl> refs_control(const RefsHit& hit) {
     switch (hit.kind) {
     case RefsHitKind::RemoteButton: {
         static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> remote = {{
@@ -186,30 +186,33 @@ void add_refs_hit(const RefsHit& hit, NodeList& nodes) {
             {"git.remote.pull", "Pull from remote"},
             {"git.remote.push", "Push to remote"},
         }};
-        if (hit.number < remote.size())
-            nodes.add(std::string(remote[hit.number].first), std::string(remote[hit.number].second),
-                      AccessRole::Button, hit.rect);
-        return;
+        if (hit.number >= remote.size())
+            return std::nullopt;
+        return NamedControl{std::string(remote[hit.number].first),
+                            std::string(remote[hit.number].second)};
     }
     case RefsHitKind::Checkout:
-        nodes.add(checkout_id(hit), fmt::format("Check out {}", hit.branch), AccessRole::Button,
-                  hit.rect);
-        return;
+        return NamedControl{hit.remote ? fmt::format("git.branch.checkout:remote:{}", hit.branch)
+                                       : fmt::format("git.branch.checkout:{}", hit.branch),
+                            fmt::format("Check out {}", hit.branch)};
     case RefsHitKind::Delete:
-        nodes.add(fmt::format("git.branch.delete:{}", hit.branch),
-                  fmt::format("Delete {}", hit.branch), AccessRole::Button, hit.rect);
-        return;
+        return NamedControl{fmt::format("git.branch.delete:{}", hit.branch),
+                            fmt::format("Delete {}", hit.branch)};
     case RefsHitKind::ApplyStash:
-        nodes.add(fmt::format("git.stash.apply:{}", hit.number),
-                  fmt::format("Apply stash {}", hit.number), AccessRole::Button, hit.rect);
-        return;
+        return NamedControl{fmt::format("git.stash.apply:{}", hit.number),
+                            fmt::format("Apply stash {}", hit.number)};
     }
+    return std::nullopt;
 }
 
 void add_refs_screen(const GitClientApp& app, NodeList& nodes) {
     const RefsMemory& memory = app.frame().refs;
+    // Rows scrolled out of their card are published too, at their unclipped place: activating
+    // one scrolls it into view first.
     for (const RefsHit& hit : memory.hits)
-        add_refs_hit(hit, nodes);
+        if (std::optional<NamedControl> control = refs_control(hit))
+            nodes.add(std::move(control->id), std::move(control->label), AccessRole::Button,
+                      hit.rect);
     nodes.add_input(app.branch_input(), "git.new-branch-name", "New branch name");
     nodes.add("git.create-branch", "Create branch", AccessRole::Button, memory.branch_button);
 }
@@ -254,6 +257,16 @@ std::optional<Rect> semantic_node_rect(const GitClientApp& app, size_t index) {
     if (index >= nodes.size())
         return std::nullopt;
     return nodes[index].rect;
+}
+
+std::optional<RefsHit> refs_node_entry(const GitClientApp& app, std::string_view node_id) {
+    if (app.screen() != Screen::Branches)
+        return std::nullopt;
+    for (const RefsHit& hit : app.frame().refs.hits)
+        if (const std::optional<NamedControl> control = refs_control(hit);
+            control && control->id == node_id)
+            return hit;
+    return std::nullopt;
 }
 
 std::optional<Rect> semantic_node_rect(const GitClientApp& app, std::string_view node_id) {

@@ -4,6 +4,7 @@
 
 #include "orvo_ui/base/accessibility.hpp"
 #include "orvo_ui/base/geometry.hpp"
+#include "ui/references/refs_memory.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -16,7 +17,8 @@ class GitClientApp;
 
 namespace git_client::ui {
 
-// The top-level controls in reading order; a control not drawn in the last frame has no node.
+// The top-level controls in reading order; a control not drawn in the last frame has no node,
+// except the rows scrolled out of a list or card, which keep theirs.
 [[nodiscard]] std::vector<orvo_ui::AccessNode> semantic_nodes(const GitClientApp& app);
 
 // The rectangle of node `index` of semantic_nodes; nothing past the end.
@@ -26,5 +28,9 @@ namespace git_client::ui {
 // The rectangle of the node with `node_id`; nothing when no such node is published.
 [[nodiscard]] std::optional<orvo_ui::Rect> semantic_node_rect(const GitClientApp& app,
                                                               std::string_view node_id);
+
+// The Branches & Remotes entry the node with `node_id` stands for, when that screen is shown.
+[[nodiscard]] std::optional<RefsHit> refs_node_entry(const GitClientApp& app,
+                                                     std::string_view node_id);
 
 } // namespace git_client::ui

@@ -137,7 +137,7 @@ bool wheel(GitClientApp& app, const WheelEvent& event) {
         return true;
     }
     case Screen::Branches:
-        return false;
+        return ui::refs_wheel(app, event.position, delta);
     }
     return false;
 }
@@ -158,6 +158,8 @@ bool move_selection(GitClientApp& app, int step) {
 }
 
 bool shortcut(GitClientApp& app, const KeyEvent& key) {
+    if (app.screen() == Screen::Branches && ui::refs_key(app, key.key))
+        return true;
     if (key.key == Key::Down || key.key == Key::Up)
         return move_selection(app, key.key == Key::Down ? 1 : -1);
     if (overlay_open(app)) {

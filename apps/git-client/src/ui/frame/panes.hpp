@@ -3,6 +3,7 @@
 #pragma once
 
 #include "orvo_ui/base/geometry.hpp"
+#include "orvo_ui/base/input_event.hpp"
 #include "ui/frame/paint_context.hpp"
 
 namespace git_client {
@@ -10,6 +11,8 @@ class GitClientApp;
 }
 
 namespace git_client::ui {
+
+struct RefsHit;
 
 // --- Changes screen: the changes list with the commit box, the file bar and the diff ---
 void draw_changes_pane(GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& pane);
@@ -37,7 +40,17 @@ void move_commit_selection(GitClientApp& app, int step);
 
 // --- Branches & Remotes screen ---
 void draw_refs_screen(GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& area);
+// A press on an entry or the "Branch" button acts on it; one on a card's body elsewhere focuses
+// the card.
 bool refs_click(GitClientApp& app, orvo_ui::Point at);
+// Presses an entry of the last frame's hit list as the pointer would, after scrolling its row
+// into view when it was out of view.
+void press_refs_entry(GitClientApp& app, const RefsHit& hit);
 void refs_pointer_motion(GitClientApp& app, orvo_ui::Point at);
+// The wheel over a card scrolls it by `delta` (positive towards the top); false elsewhere.
+bool refs_wheel(GitClientApp& app, orvo_ui::Point at, double delta);
+// Up, Down, Page Up, Page Down, Home and End scroll the focused card, Escape lets go of it;
+// false without a focused card or for any other key.
+bool refs_key(GitClientApp& app, orvo_ui::Key key);
 
 } // namespace git_client::ui

@@ -57,30 +57,37 @@ void paint_branch_row(const PaintContext& paint, const BranchRowLayout& layout, 
 
 } // namespace
 
-void paint_branch_rows(const PaintContext& paint, const orvo_ui::Rect& card,
+void paint_branch_rows(const PaintContext& paint, const CardBody& body,
                        const std::vector<BranchEntry>& branches, std::string_view armed_delete,
                        std::vector<RefsHit>& hits) {
+    const RowSpan shown = rows_in_view(branches.size(), branch_row_pitch, body.offset, body.rect.h);
+    const double glyph_width = paint.text.measure_styled(delete_glyph, delete_style).width;
+    const double question_width = paint.text.measure_styled(delete_question, delete_style).width;
     for (size_t i = 0; i < branches.size(); ++i) {
-        const std::optional<double> top = card_row_top(card, i, branch_row_pitch);
-        if (!top)
-            break;
+        const double top = card_row_top(body.rect, i, branch_row_pitch, body.offset);
         const BranchEntry& branch = branches[i];
         const bool deletable = !branch.is_head && !branch.is_remote;
-        const std::string_view delete_text =
-            !deletable ? std::string_view()
-                       : (branch.name == armed_delete ? delete_question : delete_glyph);
-        const double delete_width = paint.text.measure_styled(delete_text, delete_style).width;
+        std::string_view delete_text;
+        double delete_width = 0;
+        if (deletable) {
+            const bool armed = branch.name == armed_delete;
+            delete_text = armed ? delete_question : delete_glyph;
+            delete_width = armed ? question_width : glyph_width;
+        }
         const BranchRowLayout layout =
-            branch_row_layout(card, *top, deletable, !branch.is_head, delete_width);
-        paint_branch_row(paint, layout, *top, branch, delete_text);
+            branch_row_layout(body.rect, top, deletable, !branch.is_head, delete_width);
+        if (shown.contains(i))
+            paint_branch_row(paint, layout, top, branch, delete_text);
         if (!layout.checkout_hit.empty())
-            hits.push_back({.kind = RefsHitKind::Checkout,
-                            .branch = branch.name,
-                            .rect = layout.checkout_hit,
-                            .remote = branch.is_remote});
+            add_row_hit({.kind = RefsHitKind::Checkout,
+                         .branch = branch.name,
+                         .rect = layout.checkout_hit,
+                         .remote = branch.is_remote},
+                        body.rect, shown.contains(i), hits);
         if (!layout.delete_hit.empty())
-            hits.push_back(
-                {.kind = RefsHitKind::Delete, .branch = branch.name, .rect = layout.delete_hit});
+            add_row_hit(
+                {.kind = RefsHitKind::Delete, .branch = branch.name, .rect = layout.delete_hit},
+                body.rect, shown.contains(i), hits);
     }
 }
 

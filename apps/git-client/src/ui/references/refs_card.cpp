@@ -5,6 +5,7 @@
 #include "ui/references/refs_rows.hpp"
 
 #include <string>
+#include <utility>
 
 namespace git_client::ui {
 namespace {
@@ -12,7 +13,8 @@ namespace {
 constexpr orvo_ui::TextStyle title_style = orvo_ui::TextStyle::weighted(13, 2);
 constexpr orvo_ui::TextStyle count_style = orvo_ui::TextStyle::plain(12);
 constexpr double card_radius = 10;
-constexpr double header_height = 40;
+constexpr double focus_width = 1.5;
+constexpr double header_height = 40; // the separator's line follows, inside `card_body`'s top
 constexpr double title_left = 16;
 constexpr double count_gap = 8;
 constexpr double separator_inset = 12;
@@ -42,6 +44,21 @@ void paint_refs_card(const PaintContext& paint, const orvo_ui::Rect& card, std::
     paint.scene.stroke_line({card.x + separator_inset, separator_y},
                             {card.right() - separator_inset, separator_y}, 1,
                             paint.theme.lift(separator_lift));
+}
+
+void paint_card_focus(const PaintContext& paint, const orvo_ui::Rect& card) {
+    paint.scene.stroke_round(card.inset(focus_width / 2), card_radius, focus_width,
+                             paint.theme.accent);
+}
+
+void add_row_hit(RefsHit hit, const orvo_ui::Rect& body, bool row_shown,
+                 std::vector<RefsHit>& hits) {
+    const orvo_ui::Rect clipped = hit.rect.intersected(body);
+    if (row_shown && !clipped.empty())
+        hit.rect = clipped;
+    else
+        hit.in_view = false;
+    hits.push_back(std::move(hit));
 }
 
 } // namespace git_client::ui

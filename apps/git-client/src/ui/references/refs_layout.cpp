@@ -1,6 +1,8 @@
 #include "ui/references/refs_layout.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace git_client::ui {
 namespace {
@@ -26,7 +28,9 @@ constexpr double least_branch_input_width = 60;
 constexpr double label_gap = 16; // between the head texts and the controls
 
 constexpr double card_gap = 16;
-constexpr double rows_offset = 48;
+constexpr double card_header_height = 41; // the title line and the separator below it
+constexpr double rows_padding = 7;        // above the first row and below the last
+constexpr double body_bottom_inset = 3;   // keeps clipped rows off the card's rounded edge
 
 constexpr double dot_left = 16;
 constexpr double dot_radius = 3;
@@ -78,29 +82,64 @@ RefsTopBarLayout refs_top_bar_layout(const Rect& area, const std::array<double, 
     return layout;
 }
 
-RefsCards refs_cards(const Rect& area) {
+namespace {
+
+// The heights of the upper and lower card of a column of `height` (the gap between them taken
+// out already).
+std::pair<double, double> split_column(double height, double upper_needs, double lower_needs) {
+    const double half = height / 2;
+    if (upper_needs < half && lower_needs >= half)
+        return {upper_needs, height - upper_needs};
+    if (lower_needs < half)
+        return {height - lower_needs, lower_needs};
+    return {half, half};
+}
+
+} // namespace
+
+RefsCards refs_cards(const Rect& area, const std::array<double, 4>& needed) {
     const Rect region =
         Rect::from_edges(area.x, area.y + refs_bar_height, area.right(), area.bottom())
             .inset(card_gap);
     const double column = std::max((region.w - card_gap) / 2, 0.0);
-    const double row = std::max((region.h - card_gap) / 2, 0.0);
+    const double height = std::max(region.h - card_gap, 0.0);
     const double right_x = region.x + column + card_gap;
-    const double bottom_y = region.y + row + card_gap;
-    return {{region.x, region.y, column, row},
-            {right_x, region.y, column, row},
-            {region.x, bottom_y, column, row},
-            {right_x, bottom_y, column, row}};
+    const auto [branches_h, stashes_h] = split_column(height, needed[0], needed[2]);
+    const auto [tags_h, remotes_h] = split_column(height, needed[1], needed[3]);
+    return {{region.x, region.y, column, branches_h},
+            {right_x, region.y, column, tags_h},
+            {region.x, region.y + branches_h + card_gap, column, stashes_h},
+            {right_x, region.y + tags_h + card_gap, column, remotes_h}};
 }
 
-double card_rows_top(const Rect& card) {
-    return card.y + rows_offset;
+double refs_card_height(size_t rows, double pitch) {
+    return card_header_height + card_content_height(std::max<size_t>(rows, 1), pitch) +
+           body_bottom_inset;
 }
 
-std::optional<double> card_row_top(const Rect& card, size_t index, double pitch) {
-    const double top = card_rows_top(card) + pitch * static_cast<double>(index);
-    if (top + pitch > card.bottom())
-        return std::nullopt;
-    return top;
+Rect card_body(const Rect& card) {
+    return Rect::from_edges(
+        card.x, card.y + card_header_height, card.right(),
+        std::max(card.bottom() - body_bottom_inset, card.y + card_header_height));
+}
+
+double card_content_height(size_t rows, double pitch) {
+    return 2 * rows_padding + pitch * static_cast<double>(rows);
+}
+
+double card_row_top(const Rect& body, size_t index, double pitch, double offset) {
+    return body.y + rows_padding + pitch * static_cast<double>(index) - offset;
+}
+
+RowSpan rows_in_view(size_t count, double pitch, double offset, double viewport) {
+    if (pitch <= 0 || count == 0)
+        return {};
+    const double first = std::floor((offset - rows_padding) / pitch);
+    const double end = std::ceil((offset + viewport - rows_padding) / pitch);
+    const auto index = [&](double row) {
+        return static_cast<size_t>(std::clamp(row, 0.0, static_cast<double>(count)));
+    };
+    return {index(first), index(end)};
 }
 
 BranchRowLayout branch_row_layout(const Rect& card, double top, bool deletable, bool checkout,

@@ -36,15 +36,40 @@ struct RefsCards {
     orvo_ui::Rect tags;
     orvo_ui::Rect stashes;
     orvo_ui::Rect remotes;
-};
-// Two columns and two rows below the top bar.
-[[nodiscard]] RefsCards refs_cards(const orvo_ui::Rect& area);
 
-// Top of a card's row at `index`; nothing when the row would not fit above the card's bottom.
-[[nodiscard]] std::optional<double> card_row_top(const orvo_ui::Rect& card, size_t index,
-                                                 double pitch);
-// Where the rows of a card start.
-[[nodiscard]] double card_rows_top(const orvo_ui::Rect& card);
+    // In the order of `ScrollOffsets::cards`.
+    [[nodiscard]] std::array<orvo_ui::Rect, 4> in_order() const {
+        return {branches, tags, stashes, remotes};
+    }
+};
+// Two columns below the top bar, each with a card above another. A card whose rows need less
+// than half of its column gets just the height it needs and the other card the rest; when both
+// would fit, the lower one is kept to its need and the upper one takes the slack. `needed` holds
+// the full heights the cards' contents ask for (`refs_card_height`), in the order of `in_order`.
+[[nodiscard]] RefsCards refs_cards(const orvo_ui::Rect& area, const std::array<double, 4>& needed);
+
+// The height of a card that shows `rows` rows of `pitch` whole: header, padding and the rows,
+// with room for one row (or the note of an empty card) at least.
+[[nodiscard]] double refs_card_height(size_t rows, double pitch);
+// The part of a card below its header, where the rows scroll and are clipped.
+[[nodiscard]] orvo_ui::Rect card_body(const orvo_ui::Rect& card);
+// The height of `rows` rows of `pitch` with the body's padding above and below them: what the
+// body scrolls through.
+[[nodiscard]] double card_content_height(size_t rows, double pitch);
+// Top of the row at `index` in a body scrolled by `offset`, wherever that lands.
+[[nodiscard]] double card_row_top(const orvo_ui::Rect& body, size_t index, double pitch,
+                                  double offset);
+
+// The rows [first, end) of a list that are at least partly inside a body of `viewport` height
+// scrolled by `offset`.
+struct RowSpan {
+    size_t first = 0;
+    size_t end = 0;
+
+    [[nodiscard]] bool contains(size_t index) const { return index >= first && index < end; }
+    bool operator==(const RowSpan&) const = default;
+};
+[[nodiscard]] RowSpan rows_in_view(size_t count, double pitch, double offset, double viewport);
 
 struct BranchRowLayout {
     orvo_ui::Point dot;

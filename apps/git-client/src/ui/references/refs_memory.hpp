@@ -3,6 +3,7 @@
 
 #include "orvo_ui/base/geometry.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,13 +21,28 @@ struct RefsHit {
     uint64_t number = 0; // remote button: 0 fetch, 1 pull, 2 push; apply: the stash index
     orvo_ui::Rect rect;
     bool remote = false; // checkout of a remote-tracking branch
+    // A row scrolled out of its card keeps its entry, at its unclipped place, so that the
+    // accessibility tree can still name it; only entries in view take presses.
+    bool in_view = true;
 
     bool operator==(const RefsHit&) const = default;
+};
+
+// A card as the last frame laid it out, for the wheel and the scrolling keys.
+struct RefsCardView {
+    orvo_ui::Rect card;
+    orvo_ui::Rect body; // below the header: where the rows scroll
+    double content = 0; // the height the body scrolls through
+    double pitch = 0;   // one row
+
+    bool operator==(const RefsCardView&) const = default;
 };
 
 struct RefsMemory {
     // The content rectangle of the last frame.
     orvo_ui::Rect area;
+    // In the order of `ScrollOffsets::cards`.
+    std::array<RefsCardView, 4> cards;
     // Rebuilt every frame, in drawing order: remote buttons, branches, stashes.
     std::vector<RefsHit> hits;
     // Empty when the "Branch" button was not drawn.

@@ -1,9 +1,12 @@
-// The Branches & Remotes screen as the frame calls it: the application's state in, presses out
-// to the application's entry points.
+// The Branches & Remotes screen as the frame calls it: the application's state in, presses,
+// the wheel and the scrolling keys out to the application's entry points.
 #include "app/git_client_app.hpp"
+#include "orvo_ui/widgets/scroll_bar.hpp"
 #include "ui/frame/frame_memory.hpp"
 #include "ui/frame/panes.hpp"
 #include "ui/references/refs_screen.hpp"
+
+#include <algorithm>
 
 namespace git_client::ui {
 namespace {
@@ -30,12 +33,43 @@ void run(GitClientApp& app, const RefsHit& hit) {
     }
 }
 
+// Every press but the one that confirms the armed "Delete?" disarms it.
+void disarm_unless_confirming(GitClientApp& app, const RefsHit* hit) {
+    if (!hit || hit->kind != RefsHitKind::Delete || !app.delete_branch_armed(hit->branch))
+        app.disarm();
+}
+
+// The card whose rectangle (or, with `body_only`, whose body) contains the point.
+std::optional<RefsCard> card_at(const RefsMemory& memory, orvo_ui::Point at, bool body_only) {
+    for (size_t i = 0; i < memory.cards.size(); ++i) {
+        const RefsCardView& card = memory.cards[i];
+        if ((body_only ? card.body : card.card).contains(at))
+            return static_cast<RefsCard>(i);
+    }
+    return std::nullopt;
+}
+
+// Moves a card's offset to `offset`, kept within what the last frame's card scrolls through.
+void scroll_card_to(GitClientApp& app, RefsCard card, double offset) {
+    const auto i = static_cast<size_t>(card);
+    const RefsCardView& view = app.frame().refs.cards[i];
+    app.scroll().cards[i] = orvo_ui::scrolling::clamp(offset, view.content, view.body.h);
+}
+
+// The card whose rows hold a hit entry.
+RefsCard card_of(RefsHitKind kind) {
+    return kind == RefsHitKind::ApplyStash ? RefsCard::Stashes : RefsCard::Branches;
+}
+
 } // namespace
 
 void draw_refs_screen(GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& area) {
     const auto* armed = std::get_if<DeleteBranchArmed>(&app.pending_confirmation());
     paint_refs_screen(paint, area, app.snapshot(), app.in_mode<OpenRepository>(),
-                      app.branch_input(), app.frame().refs, armed ? armed->name : std::string());
+                      app.branch_input(), app.frame().refs,
+                      {.offsets = app.scroll().cards,
+                       .focused = app.focused_card(),
+                       .armed_delete = armed ? armed->name : std::string_view()});
 }
 
 bool refs_click(GitClientApp& app, orvo_ui::Point at) {
@@ -45,22 +79,83 @@ bool refs_click(GitClientApp& app, orvo_ui::Point at) {
     // The entry point may reload the snapshot; the press works on its own copy.
     const std::optional<RefsHit> hit =
         index ? std::optional<RefsHit>(memory.hits[*index]) : std::nullopt;
-    // Every press but the one that confirms the armed "Delete?" disarms it.
-    if (!hit || hit->kind != RefsHitKind::Delete || !app.delete_branch_armed(hit->branch))
-        app.disarm();
+    disarm_unless_confirming(app, hit ? &*hit : nullptr);
     if (branch_button) {
         app.create_branch_from_box();
         return true;
     }
-    if (!hit)
-        return false;
-    run(app, *hit);
-    return true;
+    if (hit) {
+        run(app, *hit);
+        return true;
+    }
+    if (const std::optional<RefsCard> card = card_at(memory, at, true)) {
+        app.focus_card(*card);
+        return true;
+    }
+    return false;
+}
+
+void press_refs_entry(GitClientApp& app, const RefsHit& hit) {
+    if (!hit.in_view) {
+        const RefsCard card = card_of(hit.kind);
+        const auto i = static_cast<size_t>(card);
+        const RefsCardView& view = app.frame().refs.cards[i];
+        const double offset = app.scroll().cards[i];
+        const double top = hit.rect.top() - view.body.top() + offset;
+        scroll_card_to(app, card,
+                       orvo_ui::scrolling::reveal(offset, top, top + hit.rect.h, view.body.h));
+    }
+    disarm_unless_confirming(app, &hit);
+    run(app, hit);
 }
 
 void refs_pointer_motion(GitClientApp& app, orvo_ui::Point at) {
     RefsMemory& memory = app.frame().refs;
     memory.hovered = refs_hit_at(memory, at);
+}
+
+bool refs_wheel(GitClientApp& app, orvo_ui::Point at, double delta) {
+    const std::optional<RefsCard> card = card_at(app.frame().refs, at, false);
+    if (!card)
+        return false;
+    scroll_card_to(app, *card, app.scroll().cards[static_cast<size_t>(*card)] - delta);
+    return true;
+}
+
+bool refs_key(GitClientApp& app, orvo_ui::Key key) {
+    const std::optional<RefsCard> card = app.focused_card();
+    if (!card)
+        return false;
+    const auto i = static_cast<size_t>(*card);
+    const RefsCardView& view = app.frame().refs.cards[i];
+    const double offset = app.scroll().cards[i];
+    // A page keeps one row of the last page in view.
+    const double page = std::max(view.body.h - view.pitch, view.pitch);
+    switch (key) {
+    case orvo_ui::Key::Up:
+        scroll_card_to(app, *card, offset - view.pitch);
+        return true;
+    case orvo_ui::Key::Down:
+        scroll_card_to(app, *card, offset + view.pitch);
+        return true;
+    case orvo_ui::Key::PageUp:
+        scroll_card_to(app, *card, offset - page);
+        return true;
+    case orvo_ui::Key::PageDown:
+        scroll_card_to(app, *card, offset + page);
+        return true;
+    case orvo_ui::Key::Home:
+        scroll_card_to(app, *card, 0);
+        return true;
+    case orvo_ui::Key::End:
+        scroll_card_to(app, *card, view.content);
+        return true;
+    case orvo_ui::Key::Escape:
+        app.clear_focus();
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace git_client::ui

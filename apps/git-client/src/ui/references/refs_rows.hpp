@@ -11,19 +11,37 @@
 
 namespace git_client::ui {
 
+// A card's body as this frame shows it: its rows start `offset` pixels above their unscrolled
+// place and are clipped to `rect`.
+struct CardBody {
+    orvo_ui::Rect rect;
+    double offset = 0;
+};
+
 // The raised card with its header: title, item count and the separator below them.
 void paint_refs_card(const PaintContext& paint, const orvo_ui::Rect& card, std::string_view title,
                      size_t count);
+// The accent outline of the card the keys scroll, drawn over its rows.
+void paint_card_focus(const PaintContext& paint, const orvo_ui::Rect& card);
 
-// `armed_delete` names the branch whose deletion waits for its confirming press.
-void paint_branch_rows(const PaintContext& paint, const orvo_ui::Rect& card,
+// Appends the entry of a row: clipped to the body while the row shows there, at its own place
+// and out of view otherwise.
+void add_row_hit(RefsHit hit, const orvo_ui::Rect& body, bool row_shown,
+                 std::vector<RefsHit>& hits);
+
+// The pitch of a tag row, which follows the height of the tag's pill.
+[[nodiscard]] double tag_row_pitch(const PaintContext& paint);
+
+// `armed_delete` names the branch whose deletion waits for its confirming press. Every branch
+// gets its entries, rows out of view included; only rows in view are drawn.
+void paint_branch_rows(const PaintContext& paint, const CardBody& body,
                        const std::vector<BranchEntry>& branches, std::string_view armed_delete,
                        std::vector<RefsHit>& hits);
-void paint_tag_rows(const PaintContext& paint, const orvo_ui::Rect& card,
+void paint_tag_rows(const PaintContext& paint, const CardBody& body,
                     const std::vector<TagEntry>& tags);
-void paint_stash_rows(const PaintContext& paint, const orvo_ui::Rect& card,
+void paint_stash_rows(const PaintContext& paint, const CardBody& body,
                       const std::vector<StashEntry>& stashes, std::vector<RefsHit>& hits);
-void paint_remote_rows(const PaintContext& paint, const orvo_ui::Rect& card,
+void paint_remote_rows(const PaintContext& paint, const CardBody& body,
                        const std::vector<RemoteEntry>& remotes);
 
 } // namespace git_client::ui

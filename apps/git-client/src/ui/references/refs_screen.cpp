@@ -1,6 +1,7 @@
 #include "ui/references/refs_screen.hpp"
 
 #include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/widgets/scroll_bar.hpp"
 #include "orvo_ui/widgets/theme.hpp"
 #include "ui/references/refs_layout.hpp"
 #include "ui/references/refs_rows.hpp"
@@ -11,14 +12,50 @@
 namespace git_client::ui {
 namespace {
 
-// Rows stay inside their card.
+constexpr int fade_steps = 8;
+constexpr double fade_step = 2;
+constexpr double fade_strength = 230;
+constexpr double fade_side_inset = 2; // clear of the card's edge
+
+// Rows run under a soft edge of the card's colour where more of them lie beyond it.
+void paint_cut_fades(const PaintContext& paint, const orvo_ui::Rect& body, double offset,
+                     double content) {
+    const bool above = offset > 0;
+    const bool below = offset < orvo_ui::scrolling::limit(content, body.h);
+    for (int step = 0; step < fade_steps; ++step) {
+        const auto alpha = static_cast<uint8_t>(fade_strength * (fade_steps - step) / fade_steps);
+        const orvo_ui::Color colour = paint.theme.surface.with_alpha(alpha);
+        const double inset = fade_step * step;
+        const double left = body.x + fade_side_inset;
+        const double width = body.w - 2 * fade_side_inset;
+        if (above)
+            paint.scene.fill_rect({left, body.y + inset, width, fade_step}, colour);
+        if (below)
+            paint.scene.fill_rect({left, body.bottom() - inset - fade_step, width, fade_step},
+                                  colour);
+    }
+}
+
+struct CardPlan {
+    std::string_view title;
+    size_t count = 0;
+    double pitch = 0;
+};
+
+// Draws the card's frame, its rows through `rows` (clipped to the body, with the body's offset)
+// and what shows where the body is scrolled to: fades at the cut edges and the bar.
 template <typename Rows>
-void paint_card(const PaintContext& paint, const orvo_ui::Rect& card, std::string_view title,
-                size_t count, Rows&& rows) {
-    paint_refs_card(paint, card, title, count);
-    paint.scene.push_clip(card);
-    rows();
+void paint_card(const PaintContext& paint, const RefsCardView& view, const CardPlan& plan,
+                double offset, bool focused, Rows&& rows) {
+    paint_refs_card(paint, view.card, plan.title, plan.count);
+    paint.scene.push_clip(view.body);
+    rows(CardBody{view.body, offset});
+    paint_cut_fades(paint, view.body, offset, view.content);
     paint.scene.pop_clip();
+    orvo_ui::scrolling::paint_bar(paint.scene, paint.theme, view.body, offset, view.content,
+                                  view.body.h);
+    if (focused)
+        paint_card_focus(paint, view.card);
 }
 
 } // namespace
@@ -26,27 +63,52 @@ void paint_card(const PaintContext& paint, const orvo_ui::Rect& card, std::strin
 void paint_refs_screen(const PaintContext& paint, const orvo_ui::Rect& area,
                        const RepoSnapshot& snapshot, bool branch_controls,
                        orvo_ui::TextInput& branch_input, RefsMemory& memory,
-                       std::string_view armed_delete) {
+                       const RefsViewState& view) {
     memory.area = area;
     memory.hits.clear();
     paint.scene.fill_rect(area, paint.theme.background);
     paint_refs_top_bar(paint, area, snapshot, branch_controls, branch_input, memory);
 
-    const RefsCards cards = refs_cards(area);
-    paint_card(paint, cards.branches, "Branches", snapshot.branches.size(), [&] {
-        paint_branch_rows(paint, cards.branches, snapshot.branches, armed_delete, memory.hits);
+    const std::array<CardPlan, 4> plans = {{
+        {"Branches", snapshot.branches.size(), branch_row_pitch},
+        {"Tags", snapshot.tags.size(), tag_row_pitch(paint)},
+        {"Stashes", snapshot.stashes.size(), stash_row_pitch},
+        {"Remotes", snapshot.remotes.size(), remote_row_pitch},
+    }};
+    std::array<double, 4> needed{};
+    for (size_t i = 0; i < plans.size(); ++i)
+        needed[i] = refs_card_height(plans[i].count, plans[i].pitch);
+    const std::array<orvo_ui::Rect, 4> cards = refs_cards(area, needed).in_order();
+    for (size_t i = 0; i < plans.size(); ++i) {
+        RefsCardView& card = memory.cards[i];
+        card = {.card = cards[i],
+                .body = card_body(cards[i]),
+                .content = card_content_height(plans[i].count, plans[i].pitch),
+                .pitch = plans[i].pitch};
+        // The snapshot or the window may have shrunk since the offset was set.
+        view.offsets[i] = orvo_ui::scrolling::clamp(view.offsets[i], card.content, card.body.h);
+    }
+
+    const auto paint_nth = [&](RefsCard which, auto&& rows) {
+        const auto i = static_cast<size_t>(which);
+        paint_card(paint, memory.cards[i], plans[i], view.offsets[i], view.focused == which, rows);
+    };
+    paint_nth(RefsCard::Branches, [&](const CardBody& body) {
+        paint_branch_rows(paint, body, snapshot.branches, view.armed_delete, memory.hits);
     });
-    paint_card(paint, cards.tags, "Tags", snapshot.tags.size(),
-               [&] { paint_tag_rows(paint, cards.tags, snapshot.tags); });
-    paint_card(paint, cards.stashes, "Stashes", snapshot.stashes.size(),
-               [&] { paint_stash_rows(paint, cards.stashes, snapshot.stashes, memory.hits); });
-    paint_card(paint, cards.remotes, "Remotes", snapshot.remotes.size(),
-               [&] { paint_remote_rows(paint, cards.remotes, snapshot.remotes); });
+    paint_nth(RefsCard::Tags,
+              [&](const CardBody& body) { paint_tag_rows(paint, body, snapshot.tags); });
+    paint_nth(RefsCard::Stashes, [&](const CardBody& body) {
+        paint_stash_rows(paint, body, snapshot.stashes, memory.hits);
+    });
+    paint_nth(RefsCard::Remotes,
+              [&](const CardBody& body) { paint_remote_rows(paint, body, snapshot.remotes); });
 }
 
 std::optional<size_t> refs_hit_at(const RefsMemory& memory, orvo_ui::Point at) {
-    const auto hit = std::ranges::find_if(
-        memory.hits, [&](const RefsHit& entry) { return entry.rect.contains(at); });
+    const auto hit = std::ranges::find_if(memory.hits, [&](const RefsHit& entry) {
+        return entry.in_view && entry.rect.contains(at);
+    });
     if (hit == memory.hits.end())
         return std::nullopt;
     return static_cast<size_t>(hit - memory.hits.begin());

@@ -1,5 +1,7 @@
 #include "ui/references/refs_texts.hpp"
 
+#include "core/text.hpp"
+
 #include <algorithm>
 #include <fmt/format.h>
 
@@ -11,6 +13,14 @@ std::string tracking_line(const std::vector<BranchEntry>& branches) {
         return "detached";
     return fmt::format("{}  ↑{} ↓{}", current->upstream.value_or("no upstream"), current->ahead,
                        current->behind);
+}
+
+std::string_view tag_note(std::string_view message) {
+    const std::string_view first_line = trim(message.substr(0, message.find('\n')));
+    // Every armour git signs with begins so: PGP, SSH and X.509 signatures alike.
+    if (first_line.starts_with("-----BEGIN "))
+        return {};
+    return first_line;
 }
 
 std::string stash_reference(uint64_t index) {

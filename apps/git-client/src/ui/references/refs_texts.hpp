@@ -18,6 +18,10 @@ inline constexpr std::array<std::string_view, 3> remote_button_labels = {"Fetch"
 // of a missing upstream, or "detached" when no branch is current.
 [[nodiscard]] std::string tracking_line(const std::vector<BranchEntry>& branches);
 
+// What a tag's row shows of its message: the first line, never a signature block, which git
+// appends to a signed tag's message; empty when the message is only a signature.
+[[nodiscard]] std::string_view tag_note(std::string_view message);
+
 // "stash@{2}".
 [[nodiscard]] std::string stash_reference(uint64_t index);
 
