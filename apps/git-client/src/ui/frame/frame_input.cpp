@@ -127,9 +127,8 @@ bool wheel(GitClientApp& app, const WheelEvent& event) {
             scroll_by(scroll.diff, delta, ui::diff_scroll_limit(app, viewport));
         return true;
     case Screen::History: {
-        const double split = app.narrow() && flap_open ? ui::flap_width
-                                                       : std::max(ui::history_list_share * bounds.w,
-                                                                  ui::least_history_list_width);
+        const double split =
+            app.narrow() && flap_open ? ui::flap_width : ui::history_list_width(bounds.w);
         if (flap_open && x < bounds.left() + split)
             scroll_by(scroll.history, delta, ui::history_scroll_limit(app, viewport));
         else
