@@ -83,6 +83,28 @@ TEST_F(CommitListTest, OneCommitHasNoEdgesAndTheNarrowestGraphColumn) {
     EXPECT_EQ(summary->origin.x, list.x + 18 + 16 + 8 + 6);
 }
 
+// A history many lanes wide further down: the rows at the top, on one lane, keep their text at
+// the narrow column, and the column widens where the wide part is in view.
+TEST_F(CommitListTest, TheGraphColumnIsAsWideAsTheLanesInView) {
+    auto history = chain(60);
+    HistoryGraph graph = compute_graph(history);
+    for (size_t row = 50; row < 60; ++row)
+        graph.lanes[row] = row - 45;
+    graph.width = 15;
+    const auto summary_x = [&](double scroll, size_t row) {
+        orvo_ui::Scene scene;
+        paint_commit_list({scene, text, theme}, list, {history, graph, scroll, 0}, memory);
+        const auto texts = commands_of<draw::Text>(scene);
+        const auto summary =
+            std::ranges::find(texts, fmt::format("Commit number {}", row), &draw::Text::text);
+        EXPECT_NE(summary, texts.end()) << row;
+        return summary == texts.end() ? 0.0 : summary->origin.x;
+    };
+    EXPECT_EQ(summary_x(0, 0), list.x + 18 + 16 + 8 + 6);
+    const double end = max_history_scroll(memory.row_pitch, history.size(), list.h);
+    EXPECT_GT(summary_x(end, 59), list.x + 18 + 16 + 8 + 6 + 5 * 8);
+}
+
 TEST_F(CommitListTest, AMergeIsARingAndAnOrdinaryCommitADot) {
     const std::string a = fmt::format("{:040x}", 2), b = fmt::format("{:040x}", 3),
                       root = fmt::format("{:040x}", 4);

@@ -30,6 +30,28 @@ uint64_t lane_of(const CommitListView& view, size_t row) {
     return row < view.graph.lanes.size() ? view.graph.lanes[row] : view.commits[row].lane;
 }
 
+// The lanes that the rows in view and the lines through them reach. The column is only as wide as
+// what shows: a long history is many lanes wide somewhere, and a stretch with one line of work
+// would otherwise give its text's room to lanes that are not on screen. A curve counts the ends
+// it has in view; its far end's lane is reached off screen.
+uint64_t lanes_in_view(const CommitListView& view, RowRange rows, const NodeSpan& span) {
+    uint64_t widest = 0;
+    for (size_t i = rows.first; i < rows.end; ++i)
+        widest = std::max(widest, lane_of(view, i));
+    const auto in_view = [&](uint64_t row) {
+        return static_cast<double>(row) >= span.first && static_cast<double>(row) <= span.last;
+    };
+    for (const GraphEdge& edge : view.graph.edges) {
+        if (!span.meets(edge))
+            continue;
+        if (edge.from_lane == edge.to_lane || in_view(edge.from_row))
+            widest = std::max(widest, edge.from_lane);
+        if (in_view(edge.to_row))
+            widest = std::max(widest, edge.to_lane);
+    }
+    return widest + 1;
+}
+
 // The selection and the row separators sit under the graph, so that edges run through them
 // unbroken.
 void paint_under_graph(const PaintContext& paint, const CommitListView& view, RowRange rows,
@@ -76,7 +98,8 @@ void paint_commit_list(const PaintContext& paint, const orvo_ui::Rect& list,
     const RowRange rows = visible_rows(list, view.scroll, metrics, view.commits.size());
 
     paint_under_graph(paint, view, rows, metrics, memory);
-    const GraphColumn column = graph_column(list, view.graph.width);
+    const GraphColumn column =
+        graph_column(list, lanes_in_view(view, rows, node_span(list, view.scroll, metrics)));
     paint_graph(paint, list, view, rows, metrics, column);
     for (size_t i = rows.first; i < rows.end; ++i)
         paint_commit_row_texts(paint, memory.rows[i], column.text_left(), metrics, fonts,
