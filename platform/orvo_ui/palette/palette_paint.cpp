@@ -3,6 +3,7 @@
 #include "orvo_ui/base/scene.hpp"
 #include "orvo_ui/text/text_renderer.hpp"
 #include "orvo_ui/widgets/button.hpp"
+#include "orvo_ui/widgets/scroll_bar.hpp"
 #include "orvo_ui/widgets/surface.hpp"
 #include "orvo_ui/widgets/text_input.hpp"
 #include "orvo_ui/widgets/theme.hpp"
@@ -24,7 +25,7 @@ constexpr double row_inset = 10;
 // The resource column never takes more than this share of a row.
 constexpr double resource_share = 0.42;
 constexpr double column_gap = 16;
-constexpr double scrollbar_width = 4;
+constexpr double scrollbar_margin = 10;
 constexpr std::string_view ellipsis = "\u2026";
 
 struct Painter {
@@ -41,10 +42,7 @@ struct Painter {
         text.draw_text_styled(scene, shown, {rect.x, rect.y + (rect.h - height) / 2}, style, color);
     }
 
-    void scrim(const Rect& bounds) const {
-        const uint8_t alpha = theme.name == ThemeName::Light ? 72 : 140;
-        scene.fill_rect(bounds, Color::hex(0x05080D).with_alpha(alpha));
-    }
+    void scrim(const Rect& bounds) const { scene.fill_rect(bounds, theme.scrim); }
 
     void footer(std::string_view hint) const {
         const Rect& rect = view.layout.footer;
@@ -124,17 +122,16 @@ struct Painter {
                  resource_style, selected ? theme.secondary_text : theme.muted_text, true);
     }
 
+    // The bar runs in the margin right of the rows.
     void scrollbar(const PaletteList& list) const {
-        const Rect& track = view.layout.list;
-        if (list.size() <= list.page_rows())
-            return;
-        const double total = static_cast<double>(list.size());
-        const double thumb_height = std::max(24.0, track.h * list.page_rows() / total);
-        const double travel = track.h - thumb_height;
-        const double last_first = total - static_cast<double>(list.page_rows());
-        const double y = track.y + travel * static_cast<double>(list.first_row()) / last_first;
-        scene.fill_round({track.right() + 4, y, scrollbar_width, thumb_height}, scrollbar_width / 2,
-                         theme.muted_text.with_alpha(110));
+        const Rect& rows = view.layout.list;
+        const Rect track =
+            Rect::from_edges(rows.x, rows.y, rows.right() + scrollbar_margin, rows.bottom());
+        const auto rows_length = [](size_t count) {
+            return static_cast<double>(count) * palette_row_height;
+        };
+        scrolling::paint_bar(scene, theme, track, rows_length(list.first_row()),
+                             rows_length(list.size()), rows_length(list.page_rows()));
     }
 
     void list_step() const {
