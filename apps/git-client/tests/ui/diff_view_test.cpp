@@ -115,6 +115,14 @@ TEST_F(DiffView, SyntaxColoursFollowTheToggle) {
     EXPECT_TRUE(contains(texts_in(plain, theme().text), "int main() { return 0; }"));
 }
 
+TEST_F(DiffView, PreprocessorLinesDoNotReadAsDeletions) {
+    auto app = app_with_diff("main.cpp", "@@ -0,0 +1,2 @@\n+#include <vector>\n+#define LIMIT 4\n");
+    app->toggle_diff_layout(); // no discard buttons, which are drawn in the deletion colour
+    const orvo_ui::Scene scene = draw(*app);
+    EXPECT_TRUE(texts_in(scene, theme().deleted).empty());
+    EXPECT_FALSE(texts_in(scene, theme().preprocessor).empty());
+}
+
 TEST_F(DiffView, WhiteSpaceIsMarkedOnRequest) {
     auto app = app_with_diff("notes.txt", "@@ -1 +1 @@\n-a b\n+\ta b  \n");
     EXPECT_FALSE(shows(draw(*app), "→   "));
