@@ -1,5 +1,6 @@
 #include "actions/operation.hpp"
 #include "changes_fixture.hpp"
+#include "ui/diff/diff_layout.hpp"
 #include "ui/diff/diff_rows.hpp"
 
 #include <string>
@@ -149,6 +150,42 @@ TEST_F(DiffView, LongLinesWrapAndTheWheelFollows) {
     for (const std::string& text : scene.texts())
         drawn += text.find_first_not_of('x') == std::string::npos ? text.size() : 0;
     EXPECT_EQ(drawn, long_line.size()) << "every piece of the line is drawn once";
+}
+
+// The clip in force where each text run of `x` is drawn.
+std::vector<orvo_ui::Rect> clips_of_x_runs(const orvo_ui::Scene& scene) {
+    std::vector<orvo_ui::Rect> open;
+    std::vector<orvo_ui::Rect> clips;
+    for (const auto& command : scene.commands()) {
+        if (const auto* push = std::get_if<orvo_ui::draw::PushClip>(&command))
+            open.push_back(open.empty() ? push->rect : open.back().intersected(push->rect));
+        else if (std::holds_alternative<orvo_ui::draw::PopClip>(command))
+            open.pop_back();
+        else if (const auto* text = std::get_if<orvo_ui::draw::Text>(&command);
+                 text && text->text.find_first_not_of('x') == std::string::npos)
+            clips.push_back(open.empty() ? orvo_ui::Rect{} : open.back());
+    }
+    return clips;
+}
+
+TEST_F(DiffView, LongLinesStopBeforeTheEdgeAndTheDivider) {
+    const std::string long_line(600, 'x');
+    auto app = app_with_diff("notes.txt", "@@ -1 +1 @@\n-" + long_line + "\n+" + long_line + "\n");
+    const double padding = theme().small_padding;
+    for (const DiffLayout layout : {DiffLayout::Unified, DiffLayout::Split}) {
+        apply_settings(*app, {layout, false, false, false});
+        const orvo_ui::Scene scene = draw(*app);
+        const orvo_ui::Rect body = ui::layout_diff_area(diff_area, memory(*app).diff_metrics).body;
+        const double middle = ui::split_columns(body, memory(*app).diff_metrics, padding).middle;
+        const std::vector<orvo_ui::Rect> clips = clips_of_x_runs(scene);
+        ASSERT_EQ(clips.size(), 2u);
+        for (const orvo_ui::Rect& clip : clips) {
+            EXPECT_LE(clip.right(), body.right() - padding);
+            const bool clear_of_divider =
+                clip.right() <= middle - padding || clip.left() >= middle + padding;
+            EXPECT_TRUE(layout == DiffLayout::Unified || clear_of_divider);
+        }
+    }
 }
 
 // --- confirmations, on a real repository ---

@@ -72,6 +72,10 @@ SplitColumns split_columns(const Rect& body, const DiffMetrics& m, double small_
     return s;
 }
 
+Rect code_clip(const Rect& row, double text_left, double text_right) {
+    return Rect::from_edges(text_left, row.top(), std::max(text_left, text_right), row.bottom());
+}
+
 uint32_t columns_between(double left, double right, double char_width) {
     if (char_width <= 0)
         return 1;
