@@ -94,6 +94,26 @@ TEST_F(DiffView, ShowsWhyThereIsNoDiff) {
     EXPECT_TRUE(shows(draw(nothing), "Select a file to view its diff"));
 }
 
+// The text drawn that contains `part`, if any.
+std::string text_with(const orvo_ui::Scene& scene, std::string_view part) {
+    for (const std::string& text : scene.texts())
+        if (text.find(part) != std::string::npos)
+            return text;
+    return {};
+}
+
+TEST_F(DiffView, ALongTitleLosesFoldersFromItsMiddleAndKeepsTheFileName) {
+    std::string path;
+    for (int i = 0; i < 12; ++i)
+        path += "folder_number_" + std::to_string(i) + "/";
+    path += "the_file_that_changed.cpp";
+    auto app = app_with_diff(path, "@@ -1 +1 @@\n-a\n+b\n");
+    const std::string title = text_with(draw(*app, false), "the_file");
+    EXPECT_TRUE(title.starts_with("folder_number_0/")) << title;
+    EXPECT_TRUE(title.ends_with("/the_file_that_changed.cpp")) << title;
+    EXPECT_NE(title.find("/…/"), std::string::npos) << title;
+}
+
 TEST_F(DiffView, TheWheelStopsBelowTheLastRow) {
     auto app = demonstration_app();
     (void)draw(*app);
