@@ -1,5 +1,6 @@
 #include "actions/operation.hpp"
 #include "changes_fixture.hpp"
+#include "orvo_ui/widgets/scroll_bar.hpp"
 #include "ui/diff/diff_layout.hpp"
 #include "ui/diff/diff_rows.hpp"
 
@@ -122,6 +123,35 @@ TEST_F(DiffView, TheWheelStopsBelowTheLastRow) {
     EXPECT_DOUBLE_EQ(ui::diff_scroll_limit(*app, 200),
                      rows * m.line_height + 8 + m.bar_height - 200);
     EXPECT_DOUBLE_EQ(ui::diff_scroll_limit(*app, 5000), 0);
+}
+
+// The rounded fills drawn inside a rectangle.
+std::vector<orvo_ui::Rect> rounds_inside(const orvo_ui::Scene& scene, const orvo_ui::Rect& area) {
+    std::vector<orvo_ui::Rect> rounds;
+    for (const auto& command : scene.commands())
+        if (const auto* round = std::get_if<orvo_ui::draw::FillRound>(&command);
+            round && round->rect.left() >= area.left() && round->rect.right() <= area.right() &&
+            round->rect.top() >= area.top() && round->rect.bottom() <= area.bottom())
+            rounds.push_back(round->rect);
+    return rounds;
+}
+
+TEST_F(DiffView, AScrollBarShowsWhileTheDiffCanScroll) {
+    std::string long_text = "@@ -0,0 +1,200 @@\n";
+    for (int i = 0; i < 200; ++i)
+        long_text += "+line\n";
+    auto app = app_with_diff("notes.txt", long_text);
+    (void)draw(*app, false);
+    const ui::DiffMetrics m = memory(*app).diff_metrics;
+    const orvo_ui::Rect body = ui::layout_diff_area(diff_area, m).body;
+    app->scroll().diff = 1000;
+    const auto thumb = orvo_ui::scrolling::thumb(
+        body, 1000, ui::diff_content_height(memory(*app).diff_rows, m.line_height), body.h);
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(rounds_inside(draw(*app, false), body), std::vector<orvo_ui::Rect>{*thumb});
+
+    auto short_diff = app_with_diff("notes.txt", "@@ -1 +1 @@\n-a\n+b\n");
+    EXPECT_TRUE(rounds_inside(draw(*short_diff, false), body).empty());
 }
 
 TEST_F(DiffView, SyntaxColoursFollowTheToggle) {

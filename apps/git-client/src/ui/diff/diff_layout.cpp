@@ -1,5 +1,7 @@
 #include "ui/diff/diff_layout.hpp"
 
+#include "orvo_ui/widgets/scroll_bar.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -104,10 +106,14 @@ UnitRange visible_units(const RowMap& map, double scroll, double line_height, do
     return {first, std::max(first, last)};
 }
 
+double diff_content_height(uint64_t rows, double line_height) {
+    return static_cast<double>(rows) * line_height + bottom_margin;
+}
+
 double max_diff_scroll(uint64_t rows, double line_height, double bar_height,
                        double viewport_height) {
-    return std::max(0.0, static_cast<double>(rows) * line_height + bottom_margin + bar_height -
-                             viewport_height);
+    return orvo_ui::scrolling::limit(diff_content_height(rows, line_height) + bar_height,
+                                     viewport_height);
 }
 
 } // namespace git_client::ui

@@ -79,8 +79,11 @@ struct UnitRange {
 [[nodiscard]] UnitRange visible_units(const RowMap& map, double scroll, double line_height,
                                       double height);
 
-// The largest diff scroll: all rows, 8 pixels below them and the file bar, less the viewport
-// (the file bar and the body together).
+// The height of a diff's rows with the 8 pixels kept below the last one.
+[[nodiscard]] double diff_content_height(uint64_t rows, double line_height);
+
+// The largest diff scroll: the content and the file bar, less the viewport (the file bar and the
+// body together).
 [[nodiscard]] double max_diff_scroll(uint64_t rows, double line_height, double bar_height,
                                      double viewport_height);
 
