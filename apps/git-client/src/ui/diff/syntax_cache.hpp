@@ -5,7 +5,7 @@
 // Every hunk starts from a fresh state: the lines between hunks are unknown, so a comment left
 // open at the end of one hunk must not colour the next. A line's colours depend only on the lines
 // above it in its hunk, never on how the view got there: a jump into the middle of a hunk first
-// highlights the blocks from the hunk's start, and keeps them, so each line is highlighted once.
+// highlights the blocks from the hunk's start and keeps them, so scrolling back costs nothing.
 #pragma once
 
 #include "orvo_ui/text/syntax_highlighter.hpp"
