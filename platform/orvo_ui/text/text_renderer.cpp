@@ -65,6 +65,7 @@ struct TextRenderer::Impl {
     std::unordered_map<StyleKey, Face> faces;
     std::unordered_map<std::string, double> widths;
     std::unordered_map<std::string, std::string> elisions;
+    std::unordered_map<std::string, std::string> path_elisions;
 
     Face& face(const TextStyle& style) {
         const StyleKey key = key_of(style);
@@ -99,6 +100,58 @@ struct TextRenderer::Impl {
         const QString elided =
             face(style).metrics.elidedText(detail::display_text(text), Qt::ElideRight, max_width);
         return elisions.emplace(std::move(key), detail::to_utf8(elided)).first->second;
+    }
+
+    std::string elide_path(std::string_view path, const TextStyle& style, double max_width) {
+        const size_t last_slash = path.rfind('/');
+        if (width(path, style) <= max_width || last_slash == std::string_view::npos)
+            return elide(path, style, max_width);
+        std::string key = cache_key(key_of(style), path, max_width);
+        if (const auto found = path_elisions.find(key); found != path_elisions.end())
+            return found->second;
+        bound(path_elisions);
+        return path_elisions
+            .emplace(std::move(key), elide_folders(path, last_slash, style, max_width))
+            .first->second;
+    }
+
+    // Drops folders from the middle of a path too wide for `max_width`.
+    std::string elide_folders(std::string_view path, size_t last_slash, const TextStyle& style,
+                              double max_width) {
+        std::vector<std::string_view> folders;
+        for (size_t start = 0; start <= last_slash;) {
+            const size_t end = path.find('/', start);
+            folders.push_back(path.substr(start, end - start));
+            start = end + 1;
+        }
+        const std::string_view last = path.substr(last_slash + 1);
+        std::string front;
+        std::string back = "/" + std::string(last);
+        const auto fits = [&](std::string_view f, std::string_view b) {
+            return width(std::string(f) + "…" + std::string(b), style) <= max_width;
+        };
+        if (!fits(front, back))
+            return elide(last, style, max_width);
+        // At least one folder stays elided: the whole path does not fit.
+        size_t taken_front = 0;
+        size_t taken_back = 0;
+        for (bool grew = true; grew && taken_front + taken_back + 1 < folders.size();) {
+            grew = false;
+            if (std::string f = front + std::string(folders[taken_front]) + "/"; fits(f, back)) {
+                front = std::move(f);
+                ++taken_front;
+                grew = true;
+            }
+            if (taken_front + taken_back + 1 >= folders.size())
+                break;
+            const std::string_view folder = folders[folders.size() - 1 - taken_back];
+            if (std::string b = "/" + std::string(folder) + back; fits(front, b)) {
+                back = std::move(b);
+                ++taken_back;
+                grew = true;
+            }
+        }
+        return front + "…" + back;
     }
 
     // One paragraph (no line breaks) broken into lines.
@@ -174,6 +227,11 @@ std::string TextRenderer::elide_to_width_weighted(std::string_view text, double 
 std::string TextRenderer::elide_to_width_style(std::string_view text, const TextStyle& style,
                                                double max_width) {
     return impl_->elide(text, style, max_width);
+}
+
+std::string TextRenderer::elide_path_middle(std::string_view path, const TextStyle& style,
+                                            double max_width) {
+    return impl_->elide_path(path, style, max_width);
 }
 
 std::vector<std::string> TextRenderer::wrap(std::string_view text, const TextStyle& style,

@@ -57,6 +57,12 @@ class TextRenderer {
                                                       uint8_t weight, double max_width);
     [[nodiscard]] std::string elide_to_width_style(std::string_view text, const TextStyle& style,
                                                    double max_width);
+    // A path that does not fit loses whole folders from its middle, replaced by "…", and keeps
+    // its last part whole: "src/very/…/deep/file_name.cpp". As many folders as fit stay, taken in
+    // turn from the start and the end. When even "…/" and the last part do not fit, the last part
+    // is shown alone, elided at its end if need be.
+    [[nodiscard]] std::string elide_path_middle(std::string_view path, const TextStyle& style,
+                                                double max_width);
 
     // Lines of at most the given width, broken between words where possible and inside a word
     // otherwise; line breaks in the text start new lines, empty lines are kept.

@@ -36,6 +36,7 @@ Theme Theme::light() {
     t.danger = Color::hex(0xC62D43);
     t.info = Color::hex(0x0C7A8C);
     t.highlight = Color::hex(0x8236C4);
+    t.preprocessor = Color::hex(0x4456C4);
     t.border = Color::hex(0xDFE2E7);
     t.graph_1 = Color::hex(0x5B4BC4);
     t.graph_2 = Color::hex(0xC4368E);
@@ -69,6 +70,7 @@ Theme Theme::dark() {
     t.danger = Color::hex(0xC73A4C);
     t.info = Color::hex(0x3DB2C2);
     t.highlight = Color::hex(0xBD8AF0);
+    t.preprocessor = Color::hex(0x7EA6F2);
     t.border = Color::hex(0x2F343C);
     t.graph_1 = Color::hex(0x9885F0);
     t.graph_2 = Color::hex(0xEC6AB6);

@@ -34,6 +34,7 @@ struct Theme {
     Color danger;         // fill of destructive buttons: deep enough for white text
     Color info;           // renames, hunk headers, types in code
     Color highlight;      // keywords in code
+    Color preprocessor;   // preprocessor lines, imports and attributes in code
     Color border;         // separators between columns, input outlines
     Color graph_1;        // commit graph lanes beyond the status colours
     Color graph_2;

@@ -64,6 +64,42 @@ TEST_F(TextRendererTest, ElidesOnlyWhatDoesNotFit) {
     EXPECT_LE(text.measure_styled(code, TextStyle::code(12.5)).width, 80);
 }
 
+TEST_F(TextRendererTest, ElidesPathsInTheMiddleKeepingTheLastPartWhole) {
+    const TextStyle style = TextStyle::plain(13);
+    const std::string path = "src/very/long/directory/deep/file_name.cpp";
+    const auto width_of = [&](std::string_view t) { return text.measure_styled(t, style).width; };
+    const double full = width_of(path);
+    EXPECT_EQ(text.elide_path_middle(path, style, full), path);
+
+    // Folders go from the middle, whole, and the file name stays whole at every width it fits.
+    const double least = width_of("…/file_name.cpp");
+    for (double width = full - 1; width >= least; width -= 7) {
+        const std::string elided = text.elide_path_middle(path, style, width);
+        SCOPED_TRACE(elided);
+        EXPECT_LE(width_of(elided), width);
+        const size_t mark = elided.find("…");
+        ASSERT_NE(mark, std::string::npos);
+        const std::string front = elided.substr(0, mark);
+        const std::string back = elided.substr(mark + std::string_view("…").size());
+        EXPECT_TRUE(path.starts_with(front) && (front.empty() || front.ends_with('/')));
+        EXPECT_TRUE(path.ends_with(back) && back.starts_with('/'));
+        EXPECT_TRUE(back.ends_with("/file_name.cpp"));
+    }
+    EXPECT_EQ(text.elide_path_middle(path, style, width_of("src/very/…/deep/file_name.cpp")),
+              "src/very/…/deep/file_name.cpp");
+    EXPECT_EQ(text.elide_path_middle("contrib/completion", style, width_of("…/completion")),
+              "…/completion");
+
+    // Then the file name alone, and only a file name that does not fit even alone is cut.
+    EXPECT_EQ(text.elide_path_middle(path, style, least - 1), "file_name.cpp");
+    const double narrow = width_of("file_name.cpp") - 1;
+    const std::string cut = text.elide_path_middle(path, style, narrow);
+    EXPECT_TRUE(cut.starts_with("file_") && cut.ends_with("…")) << cut;
+    EXPECT_LE(width_of(cut), narrow);
+    EXPECT_EQ(text.elide_path_middle("a_single_long_name.cpp", style, 60),
+              text.elide_to_width_style("a_single_long_name.cpp", style, 60));
+}
+
 TEST_F(TextRendererTest, WrapsBetweenWordsWithinTheWidth) {
     const std::string paragraph =
         "The blur pass now flushes before presenting, so a frame never shows a half finished blur.";

@@ -2,6 +2,8 @@
 #include "orvo_ui/widgets/surface.hpp"
 #include "orvo_ui/widgets/theme.hpp"
 
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,10 +23,23 @@ TEST(Theme, BothThemesKeepTextReadable) {
         EXPECT_GE(contrast_ratio(theme.muted_text, theme.surface), 3) << name;
         EXPECT_GE(contrast_ratio(theme.on_accent, theme.accent), 4.5) << name;
         EXPECT_GE(contrast_ratio(theme.on_accent, theme.danger), 4.5) << name;
-        for (const orvo_ui::Color status :
-             {theme.added, theme.modified, theme.deleted, theme.info, theme.highlight})
+        for (const orvo_ui::Color status : {theme.added, theme.modified, theme.deleted, theme.info,
+                                            theme.highlight, theme.preprocessor})
             EXPECT_GE(contrast_ratio(status, theme.surface), 4.5) << name;
     }
+}
+
+// Largest difference of one channel: colours that tell things apart differ clearly in at least
+// one of them.
+int channel_distance(orvo_ui::Color a, orvo_ui::Color b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+TEST(Theme, PreprocessorCodeDoesNotReadAsAChange) {
+    for (const Theme& theme : {Theme::light(), Theme::dark()})
+        for (const orvo_ui::Color change : {theme.added, theme.deleted, theme.modified})
+            EXPECT_GE(channel_distance(theme.preprocessor, change), 64)
+                << (theme.name == orvo_ui::ThemeName::Light ? "light" : "dark");
 }
 
 TEST(Theme, LiftAndEdgesMoveTowardsTheText) {

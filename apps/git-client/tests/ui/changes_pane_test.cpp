@@ -95,6 +95,19 @@ TEST_F(ChangesPane, RowsShowLetterNameDirectoryCountsAndSign) {
     EXPECT_TRUE(shows(scene, "Tomas <tomas@renderer.example>"));
 }
 
+TEST_F(ChangesPane, ADeepDirectoryKeepsItsLastFolder) {
+    auto app = app_with_diff(
+        "src/platform/subsystems/rendering_backends/vulkan/pipelines/compute/shaders/a.c",
+        "@@ -1 +1 @@\n-a\n+b\n");
+    const orvo_ui::Scene scene = draw(*app);
+    const auto texts = scene.texts();
+    const auto directory = std::find_if(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.starts_with("src/") && text.ends_with("/shaders");
+    });
+    ASSERT_NE(directory, texts.end());
+    EXPECT_NE(directory->find("…"), std::string::npos) << *directory;
+}
+
 TEST_F(ChangesPane, PressesSelectRowsAndToggleFilesByTheirButtons) {
     auto app = demonstration_app();
     (void)draw(*app);

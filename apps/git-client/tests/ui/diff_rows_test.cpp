@@ -138,6 +138,38 @@ TEST(FileBarLayout, PlacesTheButtonLeftOfTheCountsAndLimitsTheTitle) {
     EXPECT_DOUBLE_EQ(ui::layout_file_bar({0, 0, 80, 36}, 60, std::nullopt).title_width, 40);
 }
 
+TEST(CodeClips, StopAFewPixelsBeforeTheEdgeAndClearOfTheDivider) {
+    constexpr double padding = 4;
+    constexpr double least_gap = padding; // between clipped text and an edge or the divider
+    const ui::DiffMetrics m;
+    for (const double width : {380.0, 961.0}) {
+        const orvo_ui::Rect body{320, 96, width, 700};
+        const orvo_ui::Rect row{body.x, 200, body.w, m.line_height};
+        SCOPED_TRACE(width);
+
+        const ui::UnifiedColumns unified = ui::unified_columns(body, m, padding);
+        const orvo_ui::Rect clip = ui::code_clip(row, unified.text_left, unified.text_right);
+        EXPECT_GT(clip.left(), unified.separator);
+        EXPECT_LE(clip.right(), body.right() - least_gap);
+        EXPECT_GT(clip.w, 0);
+        EXPECT_EQ(clip.top(), row.top());
+        EXPECT_EQ(clip.bottom(), row.bottom());
+
+        const ui::SplitColumns split = ui::split_columns(body, m, padding);
+        const orvo_ui::Rect left = ui::code_clip(row, split.left.text_left, split.left.text_right);
+        const orvo_ui::Rect right =
+            ui::code_clip(row, split.right.text_left, split.right.text_right);
+        EXPECT_GT(left.left(), split.left.separator);
+        EXPECT_LE(left.right(), split.middle - least_gap);
+        EXPECT_GE(right.left(), split.middle + least_gap);
+        EXPECT_LE(right.right(), body.right() - least_gap);
+        EXPECT_GT(left.w, 0);
+        EXPECT_GT(right.w, 0);
+    }
+    // A cell too narrow for any text clips everything.
+    EXPECT_EQ(ui::code_clip({0, 0, 100, 18}, 60, 50).w, 0);
+}
+
 TEST(HunkButtons, AreRightAlignedWithASpacingBetweenThem) {
     const orvo_ui::Rect row{0, 100, 800, 18};
     const double widths[] = {80, 60};

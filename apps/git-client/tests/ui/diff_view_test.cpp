@@ -1,5 +1,7 @@
 #include "actions/operation.hpp"
 #include "changes_fixture.hpp"
+#include "orvo_ui/widgets/scroll_bar.hpp"
+#include "ui/diff/diff_layout.hpp"
 #include "ui/diff/diff_rows.hpp"
 
 #include <string>
@@ -93,6 +95,26 @@ TEST_F(DiffView, ShowsWhyThereIsNoDiff) {
     EXPECT_TRUE(shows(draw(nothing), "Select a file to view its diff"));
 }
 
+// The text drawn that contains `part`, if any.
+std::string text_with(const orvo_ui::Scene& scene, std::string_view part) {
+    for (const std::string& text : scene.texts())
+        if (text.find(part) != std::string::npos)
+            return text;
+    return {};
+}
+
+TEST_F(DiffView, ALongTitleLosesFoldersFromItsMiddleAndKeepsTheFileName) {
+    std::string path;
+    for (int i = 0; i < 12; ++i)
+        path += "folder_number_" + std::to_string(i) + "/";
+    path += "the_file_that_changed.cpp";
+    auto app = app_with_diff(path, "@@ -1 +1 @@\n-a\n+b\n");
+    const std::string title = text_with(draw(*app, false), "the_file");
+    EXPECT_TRUE(title.starts_with("folder_number_0/")) << title;
+    EXPECT_TRUE(title.ends_with("/the_file_that_changed.cpp")) << title;
+    EXPECT_NE(title.find("/…/"), std::string::npos) << title;
+}
+
 TEST_F(DiffView, TheWheelStopsBelowTheLastRow) {
     auto app = demonstration_app();
     (void)draw(*app);
@@ -101,6 +123,35 @@ TEST_F(DiffView, TheWheelStopsBelowTheLastRow) {
     EXPECT_DOUBLE_EQ(ui::diff_scroll_limit(*app, 200),
                      rows * m.line_height + 8 + m.bar_height - 200);
     EXPECT_DOUBLE_EQ(ui::diff_scroll_limit(*app, 5000), 0);
+}
+
+// The rounded fills drawn inside a rectangle.
+std::vector<orvo_ui::Rect> rounds_inside(const orvo_ui::Scene& scene, const orvo_ui::Rect& area) {
+    std::vector<orvo_ui::Rect> rounds;
+    for (const auto& command : scene.commands())
+        if (const auto* round = std::get_if<orvo_ui::draw::FillRound>(&command);
+            round && round->rect.left() >= area.left() && round->rect.right() <= area.right() &&
+            round->rect.top() >= area.top() && round->rect.bottom() <= area.bottom())
+            rounds.push_back(round->rect);
+    return rounds;
+}
+
+TEST_F(DiffView, AScrollBarShowsWhileTheDiffCanScroll) {
+    std::string long_text = "@@ -0,0 +1,200 @@\n";
+    for (int i = 0; i < 200; ++i)
+        long_text += "+line\n";
+    auto app = app_with_diff("notes.txt", long_text);
+    (void)draw(*app, false);
+    const ui::DiffMetrics m = memory(*app).diff_metrics;
+    const orvo_ui::Rect body = ui::layout_diff_area(diff_area, m).body;
+    app->scroll().diff = 1000;
+    const auto thumb = orvo_ui::scrolling::thumb(
+        body, 1000, ui::diff_content_height(memory(*app).diff_rows, m.line_height), body.h);
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(rounds_inside(draw(*app, false), body), std::vector<orvo_ui::Rect>{*thumb});
+
+    auto short_diff = app_with_diff("notes.txt", "@@ -1 +1 @@\n-a\n+b\n");
+    EXPECT_TRUE(rounds_inside(draw(*short_diff, false), body).empty());
 }
 
 TEST_F(DiffView, SyntaxColoursFollowTheToggle) {
@@ -113,6 +164,14 @@ TEST_F(DiffView, SyntaxColoursFollowTheToggle) {
     const orvo_ui::Scene plain = draw(*app);
     EXPECT_FALSE(contains(texts_in(plain, theme().highlight), "return"));
     EXPECT_TRUE(contains(texts_in(plain, theme().text), "int main() { return 0; }"));
+}
+
+TEST_F(DiffView, PreprocessorLinesDoNotReadAsDeletions) {
+    auto app = app_with_diff("main.cpp", "@@ -0,0 +1,2 @@\n+#include <vector>\n+#define LIMIT 4\n");
+    app->toggle_diff_layout(); // no discard buttons, which are drawn in the deletion colour
+    const orvo_ui::Scene scene = draw(*app);
+    EXPECT_TRUE(texts_in(scene, theme().deleted).empty());
+    EXPECT_FALSE(texts_in(scene, theme().preprocessor).empty());
 }
 
 TEST_F(DiffView, WhiteSpaceIsMarkedOnRequest) {
@@ -141,6 +200,42 @@ TEST_F(DiffView, LongLinesWrapAndTheWheelFollows) {
     for (const std::string& text : scene.texts())
         drawn += text.find_first_not_of('x') == std::string::npos ? text.size() : 0;
     EXPECT_EQ(drawn, long_line.size()) << "every piece of the line is drawn once";
+}
+
+// The clip in force where each text run of `x` is drawn.
+std::vector<orvo_ui::Rect> clips_of_x_runs(const orvo_ui::Scene& scene) {
+    std::vector<orvo_ui::Rect> open;
+    std::vector<orvo_ui::Rect> clips;
+    for (const auto& command : scene.commands()) {
+        if (const auto* push = std::get_if<orvo_ui::draw::PushClip>(&command))
+            open.push_back(open.empty() ? push->rect : open.back().intersected(push->rect));
+        else if (std::holds_alternative<orvo_ui::draw::PopClip>(command))
+            open.pop_back();
+        else if (const auto* text = std::get_if<orvo_ui::draw::Text>(&command);
+                 text && text->text.find_first_not_of('x') == std::string::npos)
+            clips.push_back(open.empty() ? orvo_ui::Rect{} : open.back());
+    }
+    return clips;
+}
+
+TEST_F(DiffView, LongLinesStopBeforeTheEdgeAndTheDivider) {
+    const std::string long_line(600, 'x');
+    auto app = app_with_diff("notes.txt", "@@ -1 +1 @@\n-" + long_line + "\n+" + long_line + "\n");
+    const double padding = theme().small_padding;
+    for (const DiffLayout layout : {DiffLayout::Unified, DiffLayout::Split}) {
+        apply_settings(*app, {layout, false, false, false});
+        const orvo_ui::Scene scene = draw(*app);
+        const orvo_ui::Rect body = ui::layout_diff_area(diff_area, memory(*app).diff_metrics).body;
+        const double middle = ui::split_columns(body, memory(*app).diff_metrics, padding).middle;
+        const std::vector<orvo_ui::Rect> clips = clips_of_x_runs(scene);
+        ASSERT_EQ(clips.size(), 2u);
+        for (const orvo_ui::Rect& clip : clips) {
+            EXPECT_LE(clip.right(), body.right() - padding);
+            const bool clear_of_divider =
+                clip.right() <= middle - padding || clip.left() >= middle + padding;
+            EXPECT_TRUE(layout == DiffLayout::Unified || clear_of_divider);
+        }
+    }
 }
 
 // --- confirmations, on a real repository ---

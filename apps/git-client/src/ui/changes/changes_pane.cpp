@@ -122,11 +122,11 @@ void paint_row_texts(const PaintContext& paint, const ChangeEntry& entry, const 
         name_x + paint.text.measure_styled(name, name_style).width + directory_gap;
     if (directory.empty() || text_right - directory_x < theme.min_text_width)
         return;
+    // The nearest folder says most about where the file sits, so the middle gives way.
     const TextStyle directory_style = TextStyle::plain(11);
-    draw_centred(
-        paint,
-        paint.text.elide_to_width_style(directory, directory_style, text_right - directory_x),
-        directory_x, row, directory_style, theme.secondary_text);
+    draw_centred(paint,
+                 paint.text.elide_path_middle(directory, directory_style, text_right - directory_x),
+                 directory_x, row, directory_style, theme.secondary_text);
 }
 
 void paint_row(const PaneContext& c, const ChangeEntry& entry, size_t index, const Rect& row) {

@@ -98,6 +98,7 @@ Color token_colour(const orvo_ui::Theme& theme, TokenKind kind) {
     case TokenKind::Operator:
         return theme.body_text;
     case TokenKind::Preprocessor:
+        return theme.preprocessor;
     case TokenKind::Error:
         return theme.deleted;
     case TokenKind::Plain:

@@ -80,8 +80,9 @@ void paint_file_bar(const GitClientApp& app, const PaintContext& paint, const or
         memory.discard_file = layout.discard;
     }
 
-    const std::string title =
-        paint.text.elide_to_width(file_bar_title(*entry, *diff), title_size, layout.title_width);
+    // The file's name is what tells changes apart: folders give way first.
+    const std::string title = paint.text.elide_path_middle(
+        file_bar_title(*entry, *diff), orvo_ui::TextStyle::plain(title_size), layout.title_width);
     const double h = paint.text.measure(title, title_size).height;
     paint.text.draw_text(paint.scene, title, {bar.left() + text_left, centred_top(bar, h)},
                          title_size, theme.text);

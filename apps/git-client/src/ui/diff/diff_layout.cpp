@@ -1,5 +1,7 @@
 #include "ui/diff/diff_layout.hpp"
 
+#include "orvo_ui/widgets/scroll_bar.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -72,6 +74,10 @@ SplitColumns split_columns(const Rect& body, const DiffMetrics& m, double small_
     return s;
 }
 
+Rect code_clip(const Rect& row, double text_left, double text_right) {
+    return Rect::from_edges(text_left, row.top(), std::max(text_left, text_right), row.bottom());
+}
+
 uint32_t columns_between(double left, double right, double char_width) {
     if (char_width <= 0)
         return 1;
@@ -100,10 +106,14 @@ UnitRange visible_units(const RowMap& map, double scroll, double line_height, do
     return {first, std::max(first, last)};
 }
 
+double diff_content_height(uint64_t rows, double line_height) {
+    return static_cast<double>(rows) * line_height + bottom_margin;
+}
+
 double max_diff_scroll(uint64_t rows, double line_height, double bar_height,
                        double viewport_height) {
-    return std::max(0.0, static_cast<double>(rows) * line_height + bottom_margin + bar_height -
-                             viewport_height);
+    return orvo_ui::scrolling::limit(diff_content_height(rows, line_height) + bar_height,
+                                     viewport_height);
 }
 
 } // namespace git_client::ui

@@ -35,7 +35,7 @@ struct CodeColumns {
     double number_right = 0; // line numbers end here
     double separator = 0;    // x of the column separator
     double text_left = 0;    // code text starts here
-    double text_right = 0;   // and wraps before here
+    double text_right = 0;   // and wraps or is clipped before here
 };
 struct UnifiedColumns {
     double old_number_right = 0;
@@ -56,6 +56,11 @@ struct SplitColumns {
 [[nodiscard]] SplitColumns split_columns(const orvo_ui::Rect& body, const DiffMetrics& m,
                                          double small_padding);
 
+// The part of a row that code text between two x positions is clipped to. `text_right` sits a
+// few pixels before the body's edge or the split divider, so a glyph cut there touches neither.
+[[nodiscard]] orvo_ui::Rect code_clip(const orvo_ui::Rect& row, double text_left,
+                                      double text_right);
+
 // Whole columns of code that fit between two x positions (at least one).
 [[nodiscard]] uint32_t columns_between(double left, double right, double char_width);
 
@@ -74,8 +79,11 @@ struct UnitRange {
 [[nodiscard]] UnitRange visible_units(const RowMap& map, double scroll, double line_height,
                                       double height);
 
-// The largest diff scroll: all rows, 8 pixels below them and the file bar, less the viewport
-// (the file bar and the body together).
+// The height of a diff's rows with the 8 pixels kept below the last one.
+[[nodiscard]] double diff_content_height(uint64_t rows, double line_height);
+
+// The largest diff scroll: the content and the file bar, less the viewport (the file bar and the
+// body together).
 [[nodiscard]] double max_diff_scroll(uint64_t rows, double line_height, double bar_height,
                                      double viewport_height);
 

@@ -60,20 +60,22 @@ void paint_code_text(const DiffPaint& d, size_t index, double left, double right
     CodePiece piece{text, 0, 0, d.highlight ? d.highlight->spans(index) : nullptr,
                     d.show_whitespace};
     const uint32_t columns = columns_between(left, right, d.m.char_width);
+    d.paint.scene.push_clip(code_clip(rect, left, right));
     if (!d.wrap) {
-        // One more column than fits, so that a cut glyph still shows at the cell's edge.
+        // One more column than fits, so that the glyph cut by the clip still shows.
         piece.to = byte_after_columns(text, 0, columns + 1);
         const orvo_ui::Rect row{rect.x, rect.y, rect.w, d.m.line_height};
         draw_code_piece(d.paint, piece, {left, rect.y + d.m.text_offset}, row);
-        return;
+    } else {
+        for (double top = rect.top(); piece.to < text.size() && top < rect.bottom();
+             top += d.m.line_height) {
+            piece.from = piece.to;
+            piece.to = wrap_end(text, piece.from, columns);
+            const orvo_ui::Rect row{rect.x, top, rect.w, d.m.line_height};
+            draw_code_piece(d.paint, piece, {left, top + d.m.text_offset}, row);
+        }
     }
-    for (double top = rect.top(); piece.to < text.size() && top < rect.bottom();
-         top += d.m.line_height) {
-        piece.from = piece.to;
-        piece.to = wrap_end(text, piece.from, columns);
-        const orvo_ui::Rect row{rect.x, top, rect.w, d.m.line_height};
-        draw_code_piece(d.paint, piece, {left, top + d.m.text_offset}, row);
-    }
+    d.paint.scene.pop_clip();
 }
 
 void paint_header_text(const DiffPaint& d, const DiffLine& line, double left, double right,

@@ -55,7 +55,7 @@ void paint_header_background(const PaintContext& paint, const orvo_ui::Rect& rec
 void paint_line_number(const PaintContext& paint, const std::optional<uint32_t>& number,
                        double right, double top);
 // The code text of line `index` between two x positions: wrapped over the rows of `rect` when
-// lines wrap, otherwise cut where the cell ends.
+// lines wrap, otherwise clipped at `right`.
 void paint_code_text(const DiffPaint& d, size_t index, double left, double right,
                      const orvo_ui::Rect& rect);
 // A hunk header's or file header's text in one row, elided before `right`.

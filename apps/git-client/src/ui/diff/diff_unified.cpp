@@ -106,7 +106,7 @@ void paint_unified_rows(const DiffPaint& d, UnitRange units, HunkControls& contr
         d.paint.scene.stroke_line({cols.separator + 0.5, rect.top()},
                                   {cols.separator + 0.5, rect.bottom()}, 1, border);
         paint_prefix(d, line.kind, cols.prefix_left, text_top);
-        paint_code_text(d, i, cols.text_left, d.wrap ? cols.text_right : d.body.right(), rect);
+        paint_code_text(d, i, cols.text_left, cols.text_right, rect);
     }
 }
 

@@ -3,6 +3,7 @@
 // and painted.
 #include "app/git_client_app.hpp"
 #include "orvo_ui/base/scene.hpp"
+#include "orvo_ui/widgets/scroll_bar.hpp"
 #include "ui/diff/diff_file_bar.hpp"
 #include "ui/diff/diff_paint.hpp"
 #include "ui/frame/frame_memory.hpp"
@@ -98,6 +99,8 @@ void paint_body(GitClientApp& app, const PaintContext& paint, const FileDiff& di
         paint_unified_rows(d, units, controls);
     }
     paint.scene.pop_clip();
+    orvo_ui::scrolling::paint_bar(paint.scene, paint.theme, body, scroll,
+                                  diff_content_height(map.rows(), m.line_height), body.h);
 }
 
 } // namespace

@@ -25,38 +25,70 @@ SyntaxCache::File& SyntaxCache::file_for(const FileDiff& diff) {
     return *found;
 }
 
-void SyntaxCache::highlight_block(File& file, const FileDiff& diff, size_t block) {
-    Block& target = file.blocks[block];
-    const Block* before = block > 0 ? &file.blocks[block - 1] : nullptr;
-    const bool continues = before && before->old_end && before->new_end;
-    orvo_ui::SyntaxState old_state = continues ? *before->old_end : file.highlighter.start();
-    orvo_ui::SyntaxState new_state = continues ? *before->new_end : file.highlighter.start();
+std::vector<orvo_ui::TokenSpan> SyntaxCache::advance(const File& file, States& states,
+                                                     const DiffLine& line) {
+    switch (line.kind) {
+    case DiffLineKind::Context:
+        ++highlighted_;
+        (void)states.old_side.highlight_line(line.text);
+        return states.new_side.highlight_line(line.text);
+    case DiffLineKind::Added:
+        ++highlighted_;
+        return states.new_side.highlight_line(line.text);
+    case DiffLineKind::Deleted:
+        ++highlighted_;
+        return states.old_side.highlight_line(line.text);
+    case DiffLineKind::HunkHeader:
+    case DiffLineKind::FileHeader:
+        break;
+    }
+    states = {file.highlighter.start(), file.highlighter.start()};
+    return {};
+}
 
+SyntaxCache::States SyntaxCache::entry_states(const File& file, const FileDiff& diff,
+                                              size_t block) {
+    const size_t first = block * block_lines;
+    if (block == 0 || !is_code(diff.lines[first].kind))
+        return {file.highlighter.start(), file.highlighter.start()};
+    const Block& before = file.blocks[block - 1];
+    if (before.old_end)
+        return {*before.old_end, *before.new_end};
+    // The block above holds a header: its lines from the last header on lead into this block.
+    size_t header = first - 1;
+    while (is_code(diff.lines[header].kind))
+        --header;
+    States states{file.highlighter.start(), file.highlighter.start()};
+    for (size_t i = header + 1; i < first; ++i)
+        (void)advance(file, states, diff.lines[i]);
+    return states;
+}
+
+void SyntaxCache::highlight_through(File& file, const FileDiff& diff, size_t block) {
+    const auto holds_header = [&](size_t b) {
+        const auto begin = diff.lines.begin() + static_cast<ptrdiff_t>(b * block_lines);
+        const auto end = diff.lines.begin() +
+                         static_cast<ptrdiff_t>(std::min((b + 1) * block_lines, diff.lines.size()));
+        return std::any_of(begin, end, [](const DiffLine& line) { return !is_code(line.kind); });
+    };
+    size_t from = block;
+    while (from > 0 && is_code(diff.lines[from * block_lines].kind) &&
+           !file.blocks[from - 1].old_end && !holds_header(from - 1))
+        --from;
+    States states = entry_states(file, diff, from);
+    for (size_t b = from; b <= block; ++b)
+        highlight_block(file, diff, b, states);
+}
+
+void SyntaxCache::highlight_block(File& file, const FileDiff& diff, size_t block, States& states) {
+    Block& target = file.blocks[block];
     const size_t first = block * block_lines;
     const size_t last = std::min(first + block_lines, diff.lines.size());
     target.spans.resize(last - first);
-    for (size_t i = first; i < last; ++i) {
-        const DiffLine& line = diff.lines[i];
-        auto& spans = target.spans[i - first];
-        switch (line.kind) {
-        case DiffLineKind::Context:
-            (void)old_state.highlight_line(line.text);
-            spans = new_state.highlight_line(line.text);
-            break;
-        case DiffLineKind::Added:
-            spans = new_state.highlight_line(line.text);
-            break;
-        case DiffLineKind::Deleted:
-            spans = old_state.highlight_line(line.text);
-            break;
-        case DiffLineKind::HunkHeader:
-        case DiffLineKind::FileHeader:
-            continue;
-        }
-        ++highlighted_;
-    }
-    target.old_end = std::move(old_state);
-    target.new_end = std::move(new_state);
+    for (size_t i = first; i < last; ++i)
+        target.spans[i - first] = advance(file, states, diff.lines[i]);
+    target.old_end = states.old_side;
+    target.new_end = states.new_side;
 }
 
 SyntaxCache::Lines SyntaxCache::prepare(const FileDiff& diff, size_t first, size_t last) {
@@ -65,7 +97,7 @@ SyntaxCache::Lines SyntaxCache::prepare(const FileDiff& diff, size_t first, size
     for (size_t block = first / block_lines; first < last && block <= (last - 1) / block_lines;
          ++block)
         if (!file.blocks[block].old_end)
-            highlight_block(file, diff, block);
+            highlight_through(file, diff, block);
     Lines lines;
     lines.diff_ = &diff;
     lines.blocks_ = &file.blocks;

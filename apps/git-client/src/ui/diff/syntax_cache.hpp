@@ -2,9 +2,10 @@
 // file. Old lines (context and deletions) and new lines (context and additions) run through two
 // highlighter states, so a comment opened by a deleted line does not colour the added lines.
 //
-// Lines are highlighted in blocks. A block continues from the state its predecessor left behind
-// when that one is done; otherwise (after a jump into the middle of a long diff) it starts from a
-// fresh state, which is exact for ordinary code and costs only the lines in view.
+// Every hunk starts from a fresh state: the lines between hunks are unknown, so a comment left
+// open at the end of one hunk must not colour the next. A line's colours depend only on the lines
+// above it in its hunk, never on how the view got there: a jump into the middle of a hunk first
+// highlights the blocks from the hunk's start and keeps them, so scrolling back costs nothing.
 #pragma once
 
 #include "orvo_ui/text/syntax_highlighter.hpp"
@@ -58,8 +59,21 @@ class SyntaxCache {
         uint64_t last_used = 0;
     };
 
+    // The old and new states that run down the diff.
+    struct States {
+        orvo_ui::SyntaxState old_side;
+        orvo_ui::SyntaxState new_side;
+    };
+
     File& file_for(const FileDiff& diff);
-    void highlight_block(File& file, const FileDiff& diff, size_t block);
+    // Highlights `block` and, first, the blocks above it in its hunk that are not done yet.
+    void highlight_through(File& file, const FileDiff& diff, size_t block);
+    // The states a block starts from, once the block above it is done or holds a header.
+    [[nodiscard]] States entry_states(const File& file, const FileDiff& diff, size_t block);
+    void highlight_block(File& file, const FileDiff& diff, size_t block, States& states);
+    // Runs one line through the states: the spans of a code line, or none for a header, which
+    // restarts both states.
+    std::vector<orvo_ui::TokenSpan> advance(const File& file, States& states, const DiffLine& line);
 
     std::vector<File> files_;
     uint64_t clock_ = 0;
