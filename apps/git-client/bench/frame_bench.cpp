@@ -62,19 +62,36 @@ std::string synthetic_diff(size_t lines) {
     return text;
 }
 
-std::unique_ptr<GitClientApp> app_with_diff(size_t lines) {
+// A new C++ file of `lines` lines: one hunk, the longest run a highlighter state must cross.
+std::string new_file_diff(size_t lines) {
+    std::mt19937 rng(7);
+    std::string text = "diff --git a/src/engine.cpp b/src/engine.cpp\n"
+                       "new file mode 100644\n"
+                       "index 0000000..9b8c7d6\n"
+                       "--- /dev/null\n"
+                       "+++ b/src/engine.cpp\n"
+                       "@@ -0,0 +1," +
+                       std::to_string(lines) + " @@\n";
+    for (size_t i = 0; i < lines; ++i)
+        text += "+" + code_line(rng) + "\n";
+    return text;
+}
+
+std::unique_ptr<GitClientApp> app_with_diff(size_t lines, bool one_hunk = false) {
     git_client::RepoSnapshot snapshot;
     snapshot.name = "engine";
     snapshot.head = "main";
     snapshot.user_name = "Bench Mark";
     snapshot.user_email = "bench@example.test";
-    git_client::FileDiff diff = git_client::file_diff("src/engine.cpp", synthetic_diff(lines));
+    git_client::FileDiff diff = git_client::file_diff(
+        "src/engine.cpp", one_hunk ? new_file_diff(lines) : synthetic_diff(lines));
     snapshot.unstaged.push_back({"src/engine.cpp", std::nullopt, git_client::added_count(diff),
                                  git_client::deleted_count(diff), git_client::ChangeArea::Unstaged,
                                  git_client::ChangeKind::Modified});
     git_client::DiffTable diffs;
     diffs.emplace(git_client::DiffKey{"src/engine.cpp", false}, std::move(diff));
-    auto app = std::make_unique<GitClientApp>(std::move(snapshot), std::move(diffs));
+    auto app = std::make_unique<GitClientApp>(git_client::Demonstration{}, std::move(snapshot),
+                                              std::move(diffs));
     app->layout(window);
     return app;
 }
@@ -144,6 +161,25 @@ void BM_ChangesFrameScrolling(benchmark::State& state) {
         static_cast<double>(frames);
 }
 BENCHMARK(BM_ChangesFrameScrolling)->ArgName("lines")->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+// The first frame after a jump to the end of a new file of `lines` lines: colours that do not
+// depend on how the view got there cost the highlighting of every line above it, once.
+void BM_ChangesFrameJumpToEnd(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto app = app_with_diff(static_cast<size_t>(state.range(0)), true);
+        (void)painter().frame(*app);
+        app->scroll().diff = diff_limit(*app);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(painter().frame(*app));
+    }
+}
+BENCHMARK(BM_ChangesFrameJumpToEnd)
+    ->ArgName("lines")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

@@ -63,7 +63,8 @@ git_client::RepoSnapshot snapshot_of(size_t rows) {
 
 void BM_HistoryFrame(benchmark::State& state) {
     orvo_ui::UiState ui;
-    git_client::GitClientApp app(snapshot_of(static_cast<size_t>(state.range(0))), {});
+    git_client::GitClientApp app(git_client::Demonstration{},
+                                 snapshot_of(static_cast<size_t>(state.range(0))), {});
     app.switch_screen(git_client::Screen::History);
     orvo_ui::FrameHarness harness(ui, app, {1280, 800}, orvo_ui::ThemeName::Light, 1);
     (void)harness.render_scene(); // fills the text caches

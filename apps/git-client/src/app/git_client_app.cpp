@@ -95,8 +95,9 @@ void GitClientApp::layout(const orvo_ui::Rect& bounds) {
 }
 
 bool GitClientApp::needs_another_frame() const {
-    return flap_.animating() || remote_busy() || commit_input_.needs_redraw() ||
-           branch_input_.needs_redraw() || path_input_.needs_redraw();
+    return flap_.animating() || remote_busy() || frame_left_work(*frame_) ||
+           commit_input_.needs_redraw() || branch_input_.needs_redraw() ||
+           path_input_.needs_redraw();
 }
 
 std::optional<orvo_ui::TypedAction> GitClientApp::take_outgoing_action() {

@@ -101,6 +101,8 @@ struct FrameMemoryDeleter {
     void operator()(FrameMemory* memory) const;
 };
 [[nodiscard]] std::unique_ptr<FrameMemory, FrameMemoryDeleter> make_frame_memory();
+// The last frame left work for the next: lines in view still wait for their highlighting.
+[[nodiscard]] bool frame_left_work(const FrameMemory& memory);
 
 class ActionHostAdapter;
 

@@ -146,14 +146,42 @@ TEST_F(LongDiffs, ScrollingHighlightsOnlyTheLinesComingIntoViewAndEachLineOnce) 
         EXPECT_LE(memory(*app).syntax.highlighted_lines() - before, allowed) << "at step " << step;
     }
 
-    // A jump into the one long hunk highlights the lines above the view first, and keeps them.
+    // A jump into the one long hunk highlights the lines above the view first, a bounded share
+    // per frame, asking for frames until the lines in view have their colours; it keeps them.
     const double end = ui::diff_scroll_limit(*app, diff_area.h);
     ASSERT_GT(end, 1'000'000);
     for (const double offset : {end / 2, end, end / 3}) {
         app->scroll().diff = offset;
-        (void)draw(*app);
+        size_t frames = 0;
+        do {
+            const uint64_t before = memory(*app).syntax.highlighted_lines();
+            (void)draw(*app);
+            EXPECT_LE(memory(*app).syntax.highlighted_lines() - before,
+                      ui::SyntaxCache::lines_per_prepare);
+            ASSERT_LT(++frames, line_count) << "the work ends";
+        } while (memory(*app).highlighting_behind);
+        // Half the file above the first jump is far more than one frame's share; the last
+        // jump lands where the work is already done.
+        EXPECT_EQ(frames > 1, offset != end / 3) << "at " << offset;
     }
     EXPECT_LE(memory(*app).syntax.highlighted_lines(), line_count);
+}
+
+// The window keeps drawing while a jump's highlighting catches up, and stops once it has.
+TEST_F(LongDiffs, TheWindowAsksForFramesUntilTheLinesInViewAreColoured) {
+    auto app = app_with_diff("engine.cpp", long_diff(20'000, 20'000));
+    (void)render_window(*app);
+    ASSERT_FALSE(app->needs_another_frame());
+    app->scroll().diff = ui::diff_scroll_limit(*app, diff_area.h);
+    (void)render_window(*app);
+    EXPECT_TRUE(app->needs_another_frame());
+    size_t frames = 1;
+    while (app->needs_another_frame() && frames < 20'000) {
+        (void)render_window(*app);
+        ++frames;
+    }
+    EXPECT_FALSE(app->needs_another_frame());
+    EXPECT_LE(frames, 20'000 / ui::SyntaxCache::lines_per_prepare + 2);
 }
 
 TEST_F(LongDiffs, AJumpHighlightsOnlyFromTheStartOfItsHunk) {

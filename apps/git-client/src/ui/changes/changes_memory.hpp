@@ -61,6 +61,8 @@ struct ChangesMemory {
     // to, for the wheel clamp.
     uint64_t diff_rows = 0;
     const FileDiff* drawn_diff = nullptr;
+    // Lines in view still wait for the highlighting above them; cleared by every frame first.
+    bool highlighting_behind = false;
 
     // --- pointer ---
     std::optional<orvo_ui::Point> pointer;

@@ -72,6 +72,7 @@ void paint_body(GitClientApp& app, const PaintContext& paint, const FileDiff& di
     if (settings.syntax_highlight) {
         const UnitRange lines = lines_of(split_rows, units);
         highlight = memory.syntax.prepare(diff, lines.first, lines.last);
+        memory.highlighting_behind = memory.syntax.catching_up();
     }
 
     const DiffPaint d{paint,

@@ -64,7 +64,8 @@ SyntaxCache::States SyntaxCache::entry_states(const File& file, const FileDiff& 
     return states;
 }
 
-void SyntaxCache::highlight_through(File& file, const FileDiff& diff, size_t block) {
+bool SyntaxCache::highlight_through(File& file, const FileDiff& diff, size_t block,
+                                    size_t& budget) {
     const auto holds_header = [&](size_t b) {
         const auto begin = diff.lines.begin() + static_cast<ptrdiff_t>(b * block_lines);
         const auto end = diff.lines.begin() +
@@ -76,8 +77,13 @@ void SyntaxCache::highlight_through(File& file, const FileDiff& diff, size_t blo
            !file.blocks[from - 1].old_end && !holds_header(from - 1))
         --from;
     States states = entry_states(file, diff, from);
-    for (size_t b = from; b <= block; ++b)
+    for (size_t b = from; b <= block; ++b) {
+        if (budget < block_lines)
+            return false;
         highlight_block(file, diff, b, states);
+        budget -= block_lines;
+    }
+    return true;
 }
 
 void SyntaxCache::highlight_block(File& file, const FileDiff& diff, size_t block, States& states) {
@@ -94,10 +100,12 @@ void SyntaxCache::highlight_block(File& file, const FileDiff& diff, size_t block
 SyntaxCache::Lines SyntaxCache::prepare(const FileDiff& diff, size_t first, size_t last) {
     File& file = file_for(diff);
     last = std::min(last, diff.lines.size());
+    size_t budget = lines_per_prepare;
+    catching_up_ = false;
     for (size_t block = first / block_lines; first < last && block <= (last - 1) / block_lines;
          ++block)
-        if (!file.blocks[block].old_end)
-            highlight_through(file, diff, block);
+        if (!file.blocks[block].old_end && !highlight_through(file, diff, block, budget))
+            catching_up_ = true;
     Lines lines;
     lines.diff_ = &diff;
     lines.blocks_ = &file.blocks;

@@ -18,6 +18,7 @@ void forget_hit_rectangles(GitClientApp& app) {
     frame.title_block = {};
     frame.status_line = {};
     frame.header_height = 0;
+    frame.changes.highlighting_behind = false;
     for (orvo_ui::TextInput* input : {&app.commit_input(), &app.branch_input(), &app.path_input()})
         input->apply_layout_external({});
 }
@@ -30,6 +31,10 @@ void FrameMemoryDeleter::operator()(FrameMemory* memory) const {
 
 std::unique_ptr<FrameMemory, FrameMemoryDeleter> make_frame_memory() {
     return std::unique_ptr<FrameMemory, FrameMemoryDeleter>(new FrameMemory());
+}
+
+bool frame_left_work(const FrameMemory& memory) {
+    return memory.changes.highlighting_behind;
 }
 
 void GitClientApp::draw(orvo_ui::Scene& scene, orvo_ui::TextRenderer& text,
