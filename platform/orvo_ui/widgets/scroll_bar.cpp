@@ -4,6 +4,7 @@
 #include "orvo_ui/widgets/theme.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvo_ui::scrolling {
 namespace {
@@ -29,6 +30,18 @@ double reveal(double offset, double top, double bottom, double viewport) {
     if (bottom > offset + viewport)
         return bottom - viewport;
     return offset;
+}
+
+RowSpan rows_in_view(size_t count, double pitch, double row_height, double offset,
+                     double viewport) {
+    if (count == 0 || pitch <= 0 || viewport <= 0)
+        return {};
+    const auto index = [&](double row) {
+        return static_cast<size_t>(std::clamp(row, 0.0, static_cast<double>(count)));
+    };
+    // A row shows when its bottom is below the viewport's top and its top above its bottom.
+    const size_t first = index(std::floor((offset - row_height) / pitch) + 1);
+    return {first, std::max(first, index(std::ceil((offset + viewport) / pitch)))};
 }
 
 std::optional<Rect> thumb(const Rect& track, double offset, double content, double viewport) {

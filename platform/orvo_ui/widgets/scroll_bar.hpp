@@ -5,6 +5,7 @@
 
 #include "orvo_ui/base/geometry.hpp"
 
+#include <cstddef>
 #include <optional>
 
 namespace orvo_ui {
@@ -22,6 +23,19 @@ namespace scrolling {
 // The offset nearest to `offset` that shows the item [top, bottom) whole, or its top when it is
 // taller than the viewport.
 [[nodiscard]] double reveal(double offset, double top, double bottom, double viewport);
+
+// The rows [first, end) of a list that reach into a viewport: row i spans
+// [i·pitch − offset, i·pitch − offset + row_height) from the viewport's top, for a list whose
+// first row starts `offset` pixels above it.
+struct RowSpan {
+    size_t first = 0;
+    size_t end = 0;
+
+    [[nodiscard]] bool contains(size_t index) const { return index >= first && index < end; }
+    bool operator==(const RowSpan&) const = default;
+};
+[[nodiscard]] RowSpan rows_in_view(size_t count, double pitch, double row_height, double offset,
+                                   double viewport);
 
 // The thumb of the bar along the right edge of `track`; nothing while all content fits.
 [[nodiscard]] std::optional<Rect> thumb(const Rect& track, double offset, double content,

@@ -28,6 +28,23 @@ TEST(Scrolling, RevealMovesTheLeastThatShowsTheItem) {
             << c.offset << " " << c.top;
 }
 
+TEST(Scrolling, RowsInViewAreThoseReachingIntoIt) {
+    struct Case {
+        const char* name;
+        size_t count;
+        double offset;
+        scrolling::RowSpan expected;
+    };
+    // Rows of 30 every 40 pixels in a viewport of 100.
+    for (const Case& c :
+         {Case{"at the top", 50, 0, {0, 3}},
+          Case{"a row's gap at the top edge is not the row", 50, 35, {1, 4}},
+          Case{"a row's last pixel at the top edge is", 50, 29, {0, 4}},
+          Case{"the list ends inside the viewport", 3, 40, {1, 3}},
+          Case{"rows start below the top", 50, -50, {0, 2}}, Case{"no rows", 0, 0, {0, 0}}})
+        EXPECT_EQ(scrolling::rows_in_view(c.count, 40, 30, c.offset, 100), c.expected) << c.name;
+}
+
 TEST(Scrolling, ThumbShowsOnlyWhileThereIsMoreAndTracksTheOffset) {
     const Rect track{0, 0, 200, 400};
     EXPECT_FALSE(scrolling::thumb(track, 0, 300, 400));

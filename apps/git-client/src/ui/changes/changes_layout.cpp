@@ -1,7 +1,8 @@
 #include "ui/changes/changes_layout.hpp"
 
+#include "orvo_ui/widgets/scroll_bar.hpp"
+
 #include <algorithm>
-#include <cmath>
 
 namespace git_client::ui {
 namespace {
@@ -77,15 +78,9 @@ Rect row_rect(const SectionLayout& section, size_t index, const Rect& list, cons
 }
 
 RowRange visible_rows(const SectionLayout& section, const Rect& list, const PaneMetrics& m) {
-    const double pitch = row_pitch(m);
-    // A row reaches into the list when its bottom is below the list's top and its top above the
-    // list's bottom.
-    const double first = std::floor((list.top() - section.rows_top + m.row_gap) / pitch);
-    const double last = std::ceil((list.bottom() - section.rows_top) / pitch);
-    const auto clamp = [&](double v) {
-        return static_cast<size_t>(std::clamp(v, 0.0, static_cast<double>(section.count)));
-    };
-    return {clamp(first), clamp(last)};
+    const orvo_ui::scrolling::RowSpan rows = orvo_ui::scrolling::rows_in_view(
+        section.count, row_pitch(m), m.row_height, list.top() - section.rows_top, list.h);
+    return {rows.first, rows.end};
 }
 
 Rect row_button_rect(const Rect& row, const PaneMetrics& m, double small_padding) {

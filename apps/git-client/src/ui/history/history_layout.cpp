@@ -91,15 +91,11 @@ bool row_has_chips(std::span<const CommitSummary> commits, size_t row) {
 
 RowRange visible_rows(const orvo_ui::Rect& list, double scroll, const CommitListMetrics& metrics,
                       size_t count) {
-    if (count == 0 || list.empty() || metrics.pitch() <= 0)
+    if (list.empty())
         return {};
-    // Row i spans [i·pitch − scroll, i·pitch − scroll + height) relative to the list top.
-    const double first = std::floor((scroll - metrics.row_height) / metrics.pitch()) + 1;
-    const double end = std::ceil((scroll + list.h) / metrics.pitch());
-    const auto clamp = [&](double v) {
-        return static_cast<size_t>(std::clamp(v, 0.0, static_cast<double>(count)));
-    };
-    return {clamp(first), std::max(clamp(first), clamp(end))};
+    const orvo_ui::scrolling::RowSpan rows = orvo_ui::scrolling::rows_in_view(
+        count, metrics.pitch(), metrics.row_height, scroll, list.h);
+    return {rows.first, rows.end};
 }
 
 double history_content_height(double row_pitch, size_t count) {

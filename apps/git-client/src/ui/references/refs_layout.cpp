@@ -1,7 +1,6 @@
 #include "ui/references/refs_layout.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace git_client::ui {
@@ -132,14 +131,8 @@ double card_row_top(const Rect& body, size_t index, double pitch, double offset)
 }
 
 RowSpan rows_in_view(size_t count, double pitch, double offset, double viewport) {
-    if (pitch <= 0 || count == 0)
-        return {};
-    const double first = std::floor((offset - rows_padding) / pitch);
-    const double end = std::ceil((offset + viewport - rows_padding) / pitch);
-    const auto index = [&](double row) {
-        return static_cast<size_t>(std::clamp(row, 0.0, static_cast<double>(count)));
-    };
-    return {index(first), index(end)};
+    // Rows fill their pitch: the body's padding is the only space that is not a row's.
+    return orvo_ui::scrolling::rows_in_view(count, pitch, pitch, offset - rows_padding, viewport);
 }
 
 BranchRowLayout branch_row_layout(const Rect& card, double top, bool deletable, bool checkout,

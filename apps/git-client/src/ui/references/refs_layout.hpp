@@ -3,6 +3,7 @@
 #pragma once
 
 #include "orvo_ui/base/geometry.hpp"
+#include "orvo_ui/widgets/scroll_bar.hpp"
 
 #include <array>
 #include <cstddef>
@@ -60,15 +61,9 @@ struct RefsCards {
 [[nodiscard]] double card_row_top(const orvo_ui::Rect& body, size_t index, double pitch,
                                   double offset);
 
-// The rows [first, end) of a list that are at least partly inside a body of `viewport` height
-// scrolled by `offset`.
-struct RowSpan {
-    size_t first = 0;
-    size_t end = 0;
-
-    [[nodiscard]] bool contains(size_t index) const { return index >= first && index < end; }
-    bool operator==(const RowSpan&) const = default;
-};
+// The rows of a card that are at least partly inside a body of `viewport` height scrolled by
+// `offset`.
+using RowSpan = orvo_ui::scrolling::RowSpan;
 [[nodiscard]] RowSpan rows_in_view(size_t count, double pitch, double offset, double viewport);
 
 struct BranchRowLayout {
