@@ -19,6 +19,13 @@ class ActionHost {
     [[nodiscard]] virtual orvo_actions::Resource
     catalogue(const PersistedDocument& document) const = 0;
 
+    // What the command palette lists: the catalogue, unless the host can reach more by name
+    // than it publishes (a listing limit that a person searching by name must not meet).
+    [[nodiscard]] virtual orvo_actions::Resource
+    palette_catalogue(const PersistedDocument& document) const {
+        return catalogue(document);
+    }
+
     // Runs one request; a pending one is followed by polling with the same handle.
     [[nodiscard]] virtual orvo_actions::LifecycleOutcome
     perform(const orvo_actions::LifecycleHandle& handle,

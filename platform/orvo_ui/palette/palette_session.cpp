@@ -24,7 +24,7 @@ bool has_ended(const actions::LifecyclePoll& report) {
 void PaletteSession::open(ActionHost& host, const PersistedDocument& document) {
     hide_running();
     host_ = &host;
-    list_.reset(palette_entries(host.catalogue(document)));
+    list_.reset(palette_entries(host.palette_catalogue(document)));
     chosen_.reset();
     notice_.reset();
     progress_.clear();

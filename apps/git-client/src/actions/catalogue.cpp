@@ -137,7 +137,9 @@ Resource branch_resource(const BranchEntry& branch) {
 }
 
 Resource tag_resource(const TagEntry& tag) {
-    return item_resource(table::tag_kind, hex_identifier(tag.name), tag.name);
+    Resource resource = item_resource(table::tag_kind, hex_identifier(tag.name), tag.name);
+    add_item_actions(resource, table::tag_actions, tag);
+    return resource;
 }
 
 Resource stash_resource(const StashEntry& stash) {
@@ -167,9 +169,9 @@ Resource changes_collection(const RepoSnapshot& snapshot) {
 
 template <typename Item, typename MakeResource>
 Resource listing(const table::Collection& limits, const std::vector<Item>& items,
-                 MakeResource make_resource) {
+                 MakeResource make_resource, bool all = false) {
     Resource collection = collection_resource(limits);
-    const size_t count = std::min(items.size(), limits.limit);
+    const size_t count = all ? items.size() : std::min(items.size(), limits.limit);
     for (size_t i = 0; i < count; ++i)
         collection.add_child(make_resource(items[i]));
     return collection;
@@ -181,7 +183,9 @@ std::string root_title(const RepoSnapshot& snapshot) {
 
 } // namespace
 
-Resource build_catalogue(const RepoSnapshot& snapshot, const ViewSettings& settings) {
+Resource build_catalogue(const RepoSnapshot& snapshot, const ViewSettings& settings,
+                         CatalogueReach reach) {
+    const bool all_references = reach == CatalogueReach::AllReferences;
     const std::string& named = snapshot.workdir.empty() ? snapshot.name : snapshot.workdir;
     Resource root = item_resource(table::repo_kind, hex_identifier(named), root_title(snapshot));
     for (const table::ViewToggle& toggle : table::view_toggles)
@@ -193,15 +197,17 @@ Resource build_catalogue(const RepoSnapshot& snapshot, const ViewSettings& setti
 
     root.add_child(changes_collection(snapshot));
     root.add_child(listing(table::history_collection, snapshot.history, commit_resource));
-    root.add_child(listing(table::branches_collection, snapshot.branches, branch_resource));
-    root.add_child(listing(table::tags_collection, snapshot.tags, tag_resource));
+    root.add_child(
+        listing(table::branches_collection, snapshot.branches, branch_resource, all_references));
+    root.add_child(listing(table::tags_collection, snapshot.tags, tag_resource, all_references));
     root.add_child(listing(table::stashes_collection, snapshot.stashes, stash_resource));
     root.add_child(listing(table::remotes_collection, snapshot.remotes, remote_resource));
     return root;
 }
 
-Resource build_catalogue(const RepoSnapshot& snapshot, const orvo_ui::PersistedDocument& document) {
-    return build_catalogue(snapshot, peek_settings(document));
+Resource build_catalogue(const RepoSnapshot& snapshot, const orvo_ui::PersistedDocument& document,
+                         CatalogueReach reach) {
+    return build_catalogue(snapshot, peek_settings(document), reach);
 }
 
 std::string hex_identifier(std::string_view text) {

@@ -8,17 +8,24 @@
 #include "repo/model.hpp"
 #include "settings/view_settings.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace git_client {
 
+// How many items the collections list: the limits of the published catalogue, or every branch
+// and tag for the command palette, which reaches them by name however many there are.
+enum class CatalogueReach : uint8_t { Limited, AllReferences };
+
 // The root resource "git_client.repo" with its actions and collections.
-[[nodiscard]] orvo_actions::Resource build_catalogue(const RepoSnapshot& snapshot,
-                                                     const ViewSettings& settings);
+[[nodiscard]] orvo_actions::Resource
+build_catalogue(const RepoSnapshot& snapshot, const ViewSettings& settings,
+                CatalogueReach reach = CatalogueReach::Limited);
 // The same with the view settings read from the persisted document, which is left untouched.
-[[nodiscard]] orvo_actions::Resource build_catalogue(const RepoSnapshot& snapshot,
-                                                     const orvo_ui::PersistedDocument& document);
+[[nodiscard]] orvo_actions::Resource
+build_catalogue(const RepoSnapshot& snapshot, const orvo_ui::PersistedDocument& document,
+                CatalogueReach reach = CatalogueReach::Limited);
 
 // A name as it appears in identifiers: each UTF-8 byte as two lowercase hexadecimal digits
 // ("main" becomes "6d61696e").

@@ -158,13 +158,24 @@ inline constexpr std::array<ItemAction<CommitSummary>, 1> commit_actions = {{
      [](const CommitSummary& c) -> GitClientOperation { return OpenCommit{c.id}; }},
 }};
 
-// The current branch offers nothing; a remote-tracking branch can be checked out, not deleted.
-inline constexpr std::array<ItemAction<BranchEntry>, 2> branch_actions = {{
+// The current branch can only be shown; a remote-tracking branch can be checked out, not deleted.
+inline constexpr std::array<ItemAction<BranchEntry>, 3> branch_actions = {{
     {"checkout", "Check out branch", false, [](const BranchEntry& b) { return !b.is_head; },
      [](const BranchEntry& b) -> GitClientOperation { return CheckoutBranch{b.name}; }},
     {"delete", "Delete branch", true,
      [](const BranchEntry& b) { return !b.is_head && !b.is_remote; },
      [](const BranchEntry& b) -> GitClientOperation { return DeleteBranch{b.name}; }},
+    {"show", "Show branch", false, [](const BranchEntry&) { return true; },
+     [](const BranchEntry& b) -> GitClientOperation {
+         return ShowReference{b.is_remote ? "remote-branch" : "branch", b.name};
+     }},
+}};
+
+inline constexpr std::array<ItemAction<TagEntry>, 1> tag_actions = {{
+    {"show", "Show tag", false, [](const TagEntry&) { return true; },
+     [](const TagEntry& t) -> GitClientOperation {
+         return ShowReference{"tag", t.name};
+     }},
 }};
 
 inline constexpr std::array<ItemAction<StashEntry>, 1> stash_actions = {{

@@ -2,6 +2,7 @@
 
 #include "actions/variant_codec.hpp"
 
+#include <concepts>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -29,9 +30,9 @@ constexpr auto operation_schema = variant_codec::schema<GitClientOperation>(
     alternative<ApplyStash>("ApplyStash", field("index", &ApplyStash::index)),
     alternative<Fetch>("Fetch", field("remote", &Fetch::remote)),
     alternative<Pull>("Pull", field("remote", &Pull::remote)),
-    alternative<Push>("Push", field("remote", &Push::remote)));
-
-constexpr size_t first_repository_operation = 5;
+    alternative<Push>("Push", field("remote", &Push::remote)),
+    alternative<ShowReference>("ShowReference", field("kind", &ShowReference::kind),
+                               field("name", &ShowReference::name)));
 
 // The library's message without its "[json.exception...] " prefix.
 std::string_view without_prefix(std::string_view what) {
@@ -42,8 +43,14 @@ std::string_view without_prefix(std::string_view what) {
 } // namespace
 
 orvo_actions::OperationType operation_type(const GitClientOperation& operation) {
-    return operation.index() < first_repository_operation ? orvo_actions::navigation_operation
-                                                          : orvo_actions::repository_operation;
+    const bool navigation = std::visit(
+        []<typename Operation>(const Operation&) {
+            return std::same_as<Operation, ShowChanges> || std::same_as<Operation, ShowHistory> ||
+                   std::same_as<Operation, ShowBranches> || std::same_as<Operation, OpenChange> ||
+                   std::same_as<Operation, OpenCommit> || std::same_as<Operation, ShowReference>;
+        },
+        operation);
+    return navigation ? orvo_actions::navigation_operation : orvo_actions::repository_operation;
 }
 
 std::expected<orvo_actions::EncodedAction, orvo_actions::ActionError>

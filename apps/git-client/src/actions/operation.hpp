@@ -100,14 +100,25 @@ struct Push {
     bool operator==(const Push&) const = default;
 };
 
+// --- navigation added later ---
+
+// Shows a branch or a tag in its card on the Branches & Remotes screen. `kind` is meant to be
+// "branch", "remote-branch" or "tag"; other texts decode and are refused when carried out.
+struct ShowReference {
+    std::string kind;
+    std::string name;
+    bool operator==(const ShowReference&) const = default;
+};
+
 // Variants in declaration order: the index is part of the interface (0 to 4 navigation, 5 to 18
-// Git operations, 16 to 18 of them remote).
+// Git operations, 16 to 18 of them remote, 19 navigation).
 using GitClientOperation =
     std::variant<ShowChanges, ShowHistory, ShowBranches, OpenChange, OpenCommit, StageAll,
                  UnstageAll, StageFile, UnstageFile, DiscardFile, Commit, CreateBranch,
-                 CheckoutBranch, DeleteBranch, SaveStash, ApplyStash, Fetch, Pull, Push>;
+                 CheckoutBranch, DeleteBranch, SaveStash, ApplyStash, Fetch, Pull, Push,
+                 ShowReference>;
 
-// navigation_operation for variants 0 to 4, repository_operation for the rest.
+// navigation_operation for variants 0 to 4 and 19, repository_operation for the rest.
 [[nodiscard]] orvo_actions::OperationType operation_type(const GitClientOperation& operation);
 
 // Compact JSON under "git_client.operation". Fails (code orvo.serialization_failed) when a text

@@ -11,6 +11,11 @@ ActionHostAdapter::catalogue(const orvo_ui::PersistedDocument& document) const {
     return app_.action_resources(document);
 }
 
+orvo_actions::Resource
+ActionHostAdapter::palette_catalogue(const orvo_ui::PersistedDocument& document) const {
+    return app_.action_resources(document, CatalogueReach::AllReferences);
+}
+
 orvo_actions::LifecycleOutcome
 ActionHostAdapter::perform(const orvo_actions::LifecycleHandle& handle,
                            const orvo_actions::ActionRequest& request) {

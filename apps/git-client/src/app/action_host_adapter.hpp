@@ -16,6 +16,9 @@ class ActionHostAdapter final : public orvo_ui::ActionHost {
 
     [[nodiscard]] orvo_actions::Resource
     catalogue(const orvo_ui::PersistedDocument& document) const override;
+    // Every branch and tag, past the published listing limits.
+    [[nodiscard]] orvo_actions::Resource
+    palette_catalogue(const orvo_ui::PersistedDocument& document) const override;
     [[nodiscard]] orvo_actions::LifecycleOutcome
     perform(const orvo_actions::LifecycleHandle& handle,
             const orvo_actions::ActionRequest& request) override;

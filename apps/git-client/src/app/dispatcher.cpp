@@ -83,6 +83,26 @@ class OperationRunner {
         return {};
     }
 
+    Checked operator()(const ShowReference& show) const {
+        const RepoSnapshot& snapshot = app_.snapshot();
+        if (show.kind == "tag") {
+            if (std::ranges::find(snapshot.tags, show.name, &TagEntry::name) == snapshot.tags.end())
+                return refuse("tag no longer exists");
+            app_.show_card_row({.card = RefsCard::Tags, .name = show.name});
+            return {};
+        }
+        if (show.kind != "branch" && show.kind != "remote-branch")
+            return refuse("unknown reference kind");
+        const bool remote = show.kind == "remote-branch";
+        const bool listed = std::ranges::any_of(snapshot.branches, [&](const BranchEntry& branch) {
+            return branch.name == show.name && branch.is_remote == remote;
+        });
+        if (!listed)
+            return refuse("branch no longer exists");
+        app_.show_card_row({.card = RefsCard::Branches, .name = show.name, .remote = remote});
+        return {};
+    }
+
     // Without a repository the entry points have nothing to move and would pass for success;
     // the demonstration's lists still move.
     Checked operator()(const StageAll&) const {

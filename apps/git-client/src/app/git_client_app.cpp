@@ -216,6 +216,35 @@ void GitClientApp::focus_card(RefsCard card) {
     focused_card_ = card;
 }
 
+const std::string& GitClientApp::card_filter(RefsCard card) const {
+    static const std::string none;
+    switch (card) {
+    case RefsCard::Branches:
+    case RefsCard::Tags:
+        return card_filters_[static_cast<size_t>(card)];
+    case RefsCard::Stashes:
+    case RefsCard::Remotes:
+        break;
+    }
+    return none;
+}
+
+void GitClientApp::set_card_filter(RefsCard card, std::string text) {
+    if (card != RefsCard::Branches && card != RefsCard::Tags)
+        return;
+    card_filters_[static_cast<size_t>(card)] = std::move(text);
+    scroll_.cards[static_cast<size_t>(card)] = 0;
+}
+
+void GitClientApp::show_card_row(CardMark mark) {
+    switch_screen(Screen::Branches);
+    if (!contains_ignoring_case(mark.name, card_filter(mark.card)))
+        set_card_filter(mark.card, "");
+    focus_card(mark.card);
+    mark.reveal = true;
+    card_mark_ = std::move(mark);
+}
+
 // --- settings ---
 
 void GitClientApp::toggle_diff_layout() {

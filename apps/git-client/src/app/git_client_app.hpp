@@ -7,6 +7,7 @@
 // memory they keep between frames belong to src/ui.
 #pragma once
 
+#include "actions/catalogue.hpp"
 #include "app/navigation_state.hpp"
 #include "app/repository_mode.hpp"
 #include "core/error.hpp"
@@ -210,6 +211,17 @@ class GitClientApp final : public orvo_ui::Application {
     void focus_card(RefsCard card);
     void clear_focus() { focus_input(FocusedInput::None); }
 
+    // The text the rows of a card are narrowed to; only Branches and Tags take one, the other
+    // cards answer an empty text.
+    [[nodiscard]] const std::string& card_filter(RefsCard card) const;
+    // Narrows a card's rows and scrolls it back to its top; ignored for Stashes and Remotes.
+    void set_card_filter(RefsCard card, std::string text);
+    [[nodiscard]] const std::optional<CardMark>& card_mark() const { return card_mark_; }
+    [[nodiscard]] std::optional<CardMark>& card_mark() { return card_mark_; }
+    // Shows Branches & Remotes with the card of `mark` focused and its row marked; a filter that
+    // would hide the row is dropped.
+    void show_card_row(CardMark mark);
+
     [[nodiscard]] const PendingConfirmation& pending_confirmation() const { return pending_; }
     void disarm() { pending_ = NoConfirmation{}; }
     // Arm a confirmation for the selected change, hunk `hunk` of its diff, or a branch. Nothing
@@ -306,7 +318,8 @@ class GitClientApp final : public orvo_ui::Application {
     poll_operation(const orvo_actions::LifecycleHandle& handle);
     // The resource catalogue of the current snapshot, with the view settings of `document`.
     [[nodiscard]] orvo_actions::Resource
-    action_resources(const orvo_ui::PersistedDocument& document) const;
+    action_resources(const orvo_ui::PersistedDocument& document,
+                     CatalogueReach reach = CatalogueReach::Limited) const;
 
     // --- frame memory of src/ui ---
 
@@ -339,6 +352,8 @@ class GitClientApp final : public orvo_ui::Application {
     Screen screen_ = Screen::Changes;
     FocusedInput focused_input_ = FocusedInput::None;
     std::optional<RefsCard> focused_card_;
+    std::array<std::string, 2> card_filters_; // Branches, Tags
+    std::optional<CardMark> card_mark_;
     orvo_ui::TextInput commit_input_;
     orvo_ui::TextInput branch_input_;
     orvo_ui::TextInput path_input_;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace git_client {
 
@@ -22,6 +23,17 @@ enum class FocusedInput : uint8_t {
 
 // The cards of Branches & Remotes, in the order of their scroll offsets.
 enum class RefsCard : uint8_t { Branches = 0, Tags = 1, Stashes = 2, Remotes = 3 };
+
+// A row of the Branches or Tags card that a request asked to see: drawn marked while its card
+// has the focus, and scrolled into view by the next frame that lays the card out.
+struct CardMark {
+    RefsCard card = RefsCard::Branches;
+    std::string name;
+    bool remote = false; // a remote-tracking branch, which a local one may share its name with
+    bool reveal = true;  // still to be scrolled into view
+
+    bool operator==(const CardMark&) const = default;
+};
 
 // The change whose diff is shown: an area (none when nothing is selected) and a position in that
 // area's list of the snapshot.

@@ -60,8 +60,9 @@ actions::LifecyclePoll GitClientApp::poll_operation(const actions::LifecycleHand
     return actions::NothingNew{};
 }
 
-actions::Resource GitClientApp::action_resources(const orvo_ui::PersistedDocument& document) const {
-    return build_catalogue(snapshot_, document);
+actions::Resource GitClientApp::action_resources(const orvo_ui::PersistedDocument& document,
+                                                 CatalogueReach reach) const {
+    return build_catalogue(snapshot_, document, reach);
 }
 
 } // namespace git_client

@@ -1,5 +1,6 @@
 #include "core/text.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace git_client {
@@ -82,6 +83,26 @@ std::string_view trim(std::string_view text) {
         return {};
     const size_t last = text.find_last_not_of(space);
     return text.substr(first, last - first + 1);
+}
+
+bool contains_ignoring_case(std::string_view text, std::string_view part) {
+    const auto fold = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return std::ranges::search(text, part, {}, fold, fold).begin() != text.end() || part.empty();
+}
+
+std::string_view without_last_character(std::string_view text) {
+    if (text.empty())
+        return text;
+    // Continuation bytes (10xxxxxx) belong to the character that starts before them.
+    size_t start = text.size() - 1;
+    while (start > 0 && text.size() - start < 4 &&
+           (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        --start;
+    const Sequence last = decode_at(text, start);
+    const bool whole = last.valid && last.length == text.size() - start;
+    return text.substr(0, whole ? start : text.size() - 1);
 }
 
 std::string short_id(std::string_view hex) {

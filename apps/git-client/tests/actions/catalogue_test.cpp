@@ -250,11 +250,13 @@ TEST_F(DemonstrationCatalogue, BranchActionsDependOnCurrentAndRemoteTracking) {
     const Resource& current = child(branches, "git_client.branch:6d61696e");
     EXPECT_EQ(current.kind, "git_client.branch");
     EXPECT_EQ(current.title, "main");
-    EXPECT_TRUE(current.actions.empty());
+    EXPECT_EQ(action_names(current), (std::vector<std::string>{"show"}));
+    EXPECT_EQ(offer(action(current, "show")),
+              operation("Show branch", R"({"ShowReference":{"kind":"branch","name":"main"}})", 2));
 
     const Resource& local =
         child(branches, "git_client.branch:" + hex_identifier("feature/gpu-pipeline"));
-    EXPECT_EQ(action_names(local), (std::vector<std::string>{"checkout", "delete"}));
+    EXPECT_EQ(action_names(local), (std::vector<std::string>{"checkout", "delete", "show"}));
     EXPECT_EQ(
         offer(action(local, "checkout")),
         operation("Check out branch", R"({"CheckoutBranch":{"name":"feature/gpu-pipeline"}})", 1));
@@ -264,7 +266,10 @@ TEST_F(DemonstrationCatalogue, BranchActionsDependOnCurrentAndRemoteTracking) {
 
     const Resource& tracking =
         child(branches, "git_client.branch:remote:" + hex_identifier("origin/main"));
-    EXPECT_EQ(action_names(tracking), (std::vector<std::string>{"checkout"}));
+    EXPECT_EQ(action_names(tracking), (std::vector<std::string>{"checkout", "show"}));
+    EXPECT_EQ(offer(action(tracking, "show")),
+              operation("Show branch",
+                        R"({"ShowReference":{"kind":"remote-branch","name":"origin/main"}})", 2));
 }
 
 TEST_F(DemonstrationCatalogue, TagsStashesAndRemotes) {
@@ -273,7 +278,9 @@ TEST_F(DemonstrationCatalogue, TagsStashesAndRemotes) {
     EXPECT_EQ(tags.children[0].kind, "git_client.tag");
     EXPECT_EQ(tags.children[0].id, "git_client.tag:" + hex_identifier("v0.4.0"));
     EXPECT_EQ(tags.children[0].title, "v0.4.0");
-    EXPECT_TRUE(tags.children[0].actions.empty());
+    EXPECT_EQ(action_names(tags.children[0]), (std::vector<std::string>{"show"}));
+    EXPECT_EQ(offer(action(tags.children[0], "show")),
+              operation("Show tag", R"({"ShowReference":{"kind":"tag","name":"v0.4.0"}})", 2));
 
     const Resource& stashes = child(root, "git_client.stashes");
     EXPECT_EQ(child_ids(stashes),
@@ -420,7 +427,34 @@ TEST(CatalogueEncoding, AnActionThatCannotBeEncodedIsLeftOut) {
     ASSERT_EQ(branches.children.size(), 2u);
     EXPECT_EQ(branches.children[0].id, "git_client.branch:626164ff");
     EXPECT_TRUE(branches.children[0].actions.empty());
-    EXPECT_EQ(action_names(branches.children[1]), (std::vector<std::string>{"checkout", "delete"}));
+    EXPECT_EQ(action_names(branches.children[1]),
+              (std::vector<std::string>{"checkout", "delete", "show"}));
+}
+
+// The palette reaches every branch and tag by name; the published catalogue keeps its limits,
+// and the palette's keeps them for everything else.
+TEST(CatalogueReach, ThePaletteListsEveryBranchAndTag) {
+    RepoSnapshot snapshot;
+    for (int i = 0; i < 40; ++i) {
+        snapshot.branches.push_back(
+            BranchEntry{"topic-" + std::to_string(i), "", {}, 0, 0, false, false});
+        snapshot.tags.push_back(TagEntry{"v" + std::to_string(i), "", {}});
+    }
+    snapshot.history.resize(50);
+    struct Case {
+        CatalogueReach reach;
+        size_t branches;
+        size_t tags;
+    };
+    for (const Case& c :
+         {Case{CatalogueReach::Limited, 32, 32}, Case{CatalogueReach::AllReferences, 40, 40}}) {
+        const Resource root = build_catalogue(snapshot, ViewSettings{}, c.reach);
+        EXPECT_EQ(child(root, "git_client.branches").children.size(), c.branches);
+        EXPECT_EQ(child(root, "git_client.tags").children.size(), c.tags);
+        EXPECT_EQ(child(root, "git_client.history").children.size(), 48u);
+        EXPECT_EQ(child(root, "git_client.tags").children.back().title,
+                  c.reach == CatalogueReach::Limited ? "v31" : "v39");
+    }
 }
 
 } // namespace

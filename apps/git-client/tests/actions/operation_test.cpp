@@ -39,6 +39,7 @@ const std::vector<OperationForm> every_operation = {
     {Fetch{"origin"}, R"({"Fetch":{"remote":"origin"}})", 1},
     {Pull{"origin"}, R"({"Pull":{"remote":"origin"}})", 1},
     {Push{"upstream"}, R"({"Push":{"remote":"upstream"}})", 1},
+    {ShowReference{"tag", "v1.0"}, R"({"ShowReference":{"kind":"tag","name":"v1.0"}})", 2},
 };
 
 TEST(OperationEncoding, EveryVariantHasItsCompactFormTypeAndRoundTrips) {
@@ -146,7 +147,9 @@ TEST(OperationDecoding, RefusesWithTheProblemAndItsPosition) {
          "unknown variant `stageAll`, expected one of `ShowChanges`, `ShowHistory`, "
          "`ShowBranches`, `OpenChange`, `OpenCommit`, `StageAll`, `UnstageAll`, `StageFile`, "
          "`UnstageFile`, `DiscardFile`, `Commit`, `CreateBranch`, `CheckoutBranch`, "
-         "`DeleteBranch`, `SaveStash`, `ApplyStash`, `Fetch`, `Pull`, `Push` at line 1 column 10"},
+         "`DeleteBranch`, `SaveStash`, `ApplyStash`, `Fetch`, `Pull`, `Push`, `ShowReference` at "
+         "line "
+         "1 column 10"},
         {R"({"OpenChange":{"path":"docs/rendering.md"}})",
          "missing field `area` at line 1 column 42"},
         {R"({"OpenChange":{}})", "missing field `area` at line 1 column 16"},

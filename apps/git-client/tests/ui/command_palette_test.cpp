@@ -321,5 +321,22 @@ TEST_F(CommandPalette, ScriptsFilterAndActivateRowsByNodeId) {
         << "closed, the id is the application's to answer";
 }
 
+// Past the catalogue's listing limit of tags, a tag is still found by name and shown in its card.
+TEST_F(CommandPalette, FindsEveryTagByNameAndShowsItInItsCard) {
+    std::string updates;
+    for (int i = 0; i < 40; ++i)
+        updates += "create refs/tags/release-" + std::to_string(i) + " HEAD\n";
+    ASSERT_EQ(run_command(repo.path(), {"git", "update-ref", "--stdin"}, updates).status, 0);
+    app->reload();
+    filter("release-39");
+    EXPECT_EQ(row_texts(), (std::vector<std::string>{"Show tag — release-39"}));
+    key(Key::Enter);
+    EXPECT_FALSE(layer->is_open());
+    EXPECT_EQ(app->screen(), Screen::Branches);
+    EXPECT_EQ(app->focused_card(), RefsCard::Tags);
+    ASSERT_TRUE(app->card_mark());
+    EXPECT_EQ(app->card_mark()->name, "release-39");
+}
+
 } // namespace
 } // namespace git_client::testing

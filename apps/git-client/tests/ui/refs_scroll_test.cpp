@@ -1,13 +1,18 @@
 // The cards of Branches & Remotes at real scale, through the application's input entry point:
 // a repository with more branches and tags than the cards show at once.
+#include "actions/operation.hpp"
 #include "app/app_fixture.hpp"
 #include "frame_fixture.hpp"
 #include "orvo_ui/widgets/scroll_bar.hpp"
+#include "ui/references/refs_layout.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace git_client::testing {
 namespace {
@@ -171,7 +176,7 @@ TEST_F(RefsScrolling, TheCardFocusGoesWithAScreenSwitchAnInputOrAnotherPress) {
     EXPECT_TRUE(key_down(Key::End));
     EXPECT_EQ(offset(RefsCard::Branches), 0) << "End went to the input";
 
-    focus(RefsCard::Branches);
+    focus(RefsCard::Stashes);
     ASSERT_TRUE(key(*app, Key::Character, U'1'));
     EXPECT_EQ(app->focused_card(), std::nullopt);
     app->switch_screen(Screen::Branches);
@@ -225,6 +230,115 @@ TEST_F(RefsScrolling, DeletingABranchOutOfViewTakesTwoActivations) {
 
     EXPECT_TRUE(app->perform_action(id, click));
     EXPECT_EQ(repo.git({"branch", "--list", "topic-37"}), "");
+}
+
+bool contains(const std::vector<std::string>& texts, std::string_view text) {
+    return std::ranges::find(texts, text) != texts.end();
+}
+
+// The tag names a frame drew.
+std::vector<std::string> drawn_tags(const orvo_ui::Scene& scene) {
+    std::vector<std::string> names;
+    for (const std::string& text : scene.texts())
+        if (text.starts_with("v1."))
+            names.push_back(text);
+    return names;
+}
+
+TEST_F(RefsScrolling, TypingIntoTheFocusedTagsCardNarrowsItsRows) {
+    focus(RefsCard::Tags);
+    for (const char c : std::string_view("V1.24")) {
+        orvo_ui::KeyEvent typed{.key = Key::Character,
+                                .character = static_cast<char32_t>(std::tolower(c)),
+                                .text = std::string(1, c),
+                                .modifiers = {.shift = c == 'V'}};
+        ASSERT_TRUE(app->handle_event(typed));
+    }
+    EXPECT_EQ(app->card_filter(RefsCard::Tags), "V1.24") << "kept as typed, matched without case";
+    EXPECT_EQ(app->screen(), Screen::Branches) << "digits typed into a filter switch nothing";
+    const orvo_ui::Scene narrowed = render(*app);
+    std::vector<std::string> expected;
+    for (int i = 240; i < 250; ++i)
+        expected.push_back(fmt::format("v1.{}", i));
+    EXPECT_EQ(drawn_tags(narrowed), expected);
+    EXPECT_TRUE(contains(narrowed.texts(), "10 of 250"));
+    EXPECT_EQ(card(RefsCard::Tags).content,
+              ui::card_content_height(10, card(RefsCard::Tags).pitch));
+
+    ASSERT_TRUE(key_down(Key::Backspace));
+    EXPECT_EQ(app->card_filter(RefsCard::Tags), "V1.2");
+    ASSERT_TRUE(key(*app, Key::Character, U'x'));
+    const orvo_ui::Scene none = render(*app);
+    EXPECT_TRUE(drawn_tags(none).empty());
+    EXPECT_TRUE(contains(none.texts(), "No names match"));
+
+    // The first Escape empties the filter and keeps the card; the second lets go of it.
+    ASSERT_TRUE(key_down(Key::Escape));
+    EXPECT_EQ(app->card_filter(RefsCard::Tags), "");
+    EXPECT_EQ(app->focused_card(), RefsCard::Tags);
+    EXPECT_EQ(drawn_tags(render(*app)).front(), "v1.000");
+    ASSERT_TRUE(key_down(Key::Escape));
+    EXPECT_EQ(app->focused_card(), std::nullopt);
+}
+
+// A filtered branch is pressed and activated like any other; the rows it hides take no press
+// and have no node.
+TEST_F(RefsScrolling, AFilteredBranchIsCheckedOutFromTheNarrowedCard) {
+    focus(RefsCard::Branches);
+    for (const char32_t c : {U'3', U'9'})
+        ASSERT_TRUE(key(*app, Key::Character, c));
+    (void)render(*app);
+    const RefsHit* topic = checkout("topic-39");
+    ASSERT_NE(topic, nullptr);
+    EXPECT_TRUE(topic->in_view) << "the one match is the card's first row";
+    EXPECT_EQ(checkout("topic-38"), nullptr);
+    EXPECT_EQ(app->accessibility().find("git.branch.checkout:topic-38"), nullptr);
+    ASSERT_TRUE(press(*app, topic->rect.centre()));
+    EXPECT_EQ(repo.git({"rev-parse", "--abbrev-ref", "HEAD"}), "topic-39\n");
+    EXPECT_EQ(app->card_filter(RefsCard::Branches), "39") << "a reload keeps the filter";
+}
+
+TEST_F(RefsScrolling, ShowingATagFocusesItsCardAndScrollsItsRowIntoView) {
+    app->set_card_filter(RefsCard::Tags, "v1.0");
+    app->switch_screen(Screen::Changes);
+    const auto show = [&](std::string_view json) {
+        return app->perform_operation(orvo_actions::navigation_operation, operation_type_id, json);
+    };
+    ASSERT_EQ(show(R"({"ShowReference":{"kind":"tag","name":"v1.249"}})"),
+              orvo_actions::ActionOutcome(orvo_actions::Completed{}));
+    EXPECT_EQ(app->screen(), Screen::Branches);
+    EXPECT_EQ(app->focused_card(), RefsCard::Tags);
+    EXPECT_EQ(app->card_filter(RefsCard::Tags), "") << "a filter that hid the tag is dropped";
+    const std::vector<std::string> shown = drawn_tags(render(*app));
+    EXPECT_EQ(shown.back(), "v1.249");
+    EXPECT_NEAR(offset(RefsCard::Tags), end_offset(RefsCard::Tags), card(RefsCard::Tags).pitch)
+        << "the card's last row, scrolled just into view";
+
+    // Scrolled once: the user's own scrolling is not undone by the next frame.
+    ASSERT_TRUE(key_down(Key::Home));
+    EXPECT_EQ(offset(RefsCard::Tags), 0);
+    (void)render(*app);
+    EXPECT_EQ(offset(RefsCard::Tags), 0);
+
+    struct Refused {
+        std::string_view json;
+        std::string_view text;
+    };
+    for (const Refused& refused : std::initializer_list<Refused>{
+             {R"({"ShowReference":{"kind":"tag","name":"v9"}})", "tag no longer exists"},
+             {R"({"ShowReference":{"kind":"branch","name":"origin/topic-01"}})",
+              "branch no longer exists"},
+             {R"({"ShowReference":{"kind":"note","name":"main"}})", "unknown reference kind"},
+         })
+        EXPECT_EQ(show(refused.json),
+                  orvo_actions::ActionOutcome(orvo_actions::Failed{std::string(refused.text)}))
+            << refused.json;
+    EXPECT_EQ(show(R"({"ShowReference":{"kind":"branch","name":"topic-20"}})"),
+              orvo_actions::ActionOutcome(orvo_actions::Completed{}));
+    EXPECT_EQ(app->focused_card(), RefsCard::Branches);
+    (void)render(*app);
+    ASSERT_NE(checkout("topic-20"), nullptr);
+    EXPECT_TRUE(checkout("topic-20")->in_view);
 }
 
 } // namespace

@@ -157,7 +157,7 @@ bool move_selection(GitClientApp& app, int step) {
 }
 
 bool shortcut(GitClientApp& app, const KeyEvent& key) {
-    if (app.screen() == Screen::Branches && ui::refs_key(app, key.key))
+    if (app.screen() == Screen::Branches && ui::refs_key(app, key))
         return true;
     if (key.key == Key::Down || key.key == Key::Up)
         return move_selection(app, key.key == Key::Down ? 1 : -1);

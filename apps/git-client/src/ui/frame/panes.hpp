@@ -50,7 +50,8 @@ void refs_pointer_motion(GitClientApp& app, orvo_ui::Point at);
 // The wheel over a card scrolls it by `delta` (positive towards the top); false elsewhere.
 bool refs_wheel(GitClientApp& app, orvo_ui::Point at, double delta);
 // Up, Down, Page Up, Page Down, Home and End scroll the focused card, Escape lets go of it;
-// false without a focused card or for any other key.
-bool refs_key(GitClientApp& app, orvo_ui::Key key);
+// typed text, Backspace and a first Escape edit the filter of the Branches and Tags cards; false
+// without a focused card or for any other key.
+bool refs_key(GitClientApp& app, const orvo_ui::KeyEvent& key);
 
 } // namespace git_client::ui

@@ -58,14 +58,14 @@ void paint_branch_row(const PaintContext& paint, const BranchRowLayout& layout, 
 } // namespace
 
 void paint_branch_rows(const PaintContext& paint, const CardBody& body,
-                       const std::vector<BranchEntry>& branches, std::string_view armed_delete,
+                       std::span<const BranchEntry* const> branches, std::string_view armed_delete,
                        std::vector<RefsHit>& hits) {
     const RowSpan shown = rows_in_view(branches.size(), branch_row_pitch, body.offset, body.rect.h);
     const double glyph_width = paint.text.measure_styled(delete_glyph, delete_style).width;
     const double question_width = paint.text.measure_styled(delete_question, delete_style).width;
     for (size_t i = 0; i < branches.size(); ++i) {
         const double top = card_row_top(body.rect, i, branch_row_pitch, body.offset);
-        const BranchEntry& branch = branches[i];
+        const BranchEntry& branch = *branches[i];
         const bool deletable = !branch.is_head && !branch.is_remote;
         std::string_view delete_text;
         double delete_width = 0;

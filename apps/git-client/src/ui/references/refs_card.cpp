@@ -4,6 +4,7 @@
 #include "ui/frame/label_pill.hpp"
 #include "ui/references/refs_rows.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -20,11 +21,23 @@ constexpr double count_gap = 8;
 constexpr double separator_inset = 12;
 constexpr double count_lift = 0.72;
 constexpr double separator_lift = 0.35;
+constexpr orvo_ui::TextStyle filter_style = orvo_ui::TextStyle::plain(12);
+constexpr double filter_max_width = 200;
+constexpr double filter_share = 0.45;
+constexpr double filter_height = 24;
+constexpr double filter_right_inset = 10;
+constexpr double filter_padding = 10;
+constexpr double caret_gap = 1;
+constexpr double caret_width = 1.5;
+constexpr double mark_inset = 6;
+constexpr double mark_lead = 4; // rows draw their text from `top`; the tint starts a little above
+constexpr double mark_radius = 6;
+constexpr uint8_t mark_alpha = 40;
 
 } // namespace
 
 void paint_refs_card(const PaintContext& paint, const orvo_ui::Rect& card, std::string_view title,
-                     size_t count) {
+                     std::string_view count) {
     orvo_ui::surface::card(paint.scene, paint.theme, card, card_radius, paint.theme.surface);
     const orvo_ui::TextSize title_size = paint.text.measure_styled(title, title_style);
     const double title_x = card.x + title_left;
@@ -32,7 +45,7 @@ void paint_refs_card(const PaintContext& paint, const orvo_ui::Rect& card, std::
                                 {title_x, card.y + (header_height - title_size.height) / 2},
                                 title_style, paint.theme.text);
 
-    const std::string count_text = std::to_string(count);
+    const std::string_view count_text = count;
     const orvo_ui::Size pill = label_pill_size(paint.text, count_text, count_style);
     paint_label_pill(paint,
                      {title_x + title_size.width + count_gap,
@@ -44,6 +57,40 @@ void paint_refs_card(const PaintContext& paint, const orvo_ui::Rect& card, std::
     paint.scene.stroke_line({card.x + separator_inset, separator_y},
                             {card.right() - separator_inset, separator_y}, 1,
                             paint.theme.lift(separator_lift));
+}
+
+void paint_card_filter(const PaintContext& paint, const orvo_ui::Rect& card,
+                       std::string_view filter, bool focused) {
+    if (filter.empty() && !focused)
+        return;
+    const double width = std::min(filter_max_width, card.w * filter_share);
+    const orvo_ui::Rect box{card.right() - filter_right_inset - width,
+                            card.y + (header_height - filter_height) / 2, width, filter_height};
+    paint.scene.fill_round(box, filter_height / 2, paint.theme.background);
+    paint.scene.stroke_round(box.inset(0.5), filter_height / 2, 1,
+                             focused ? paint.theme.accent : paint.theme.lift(separator_lift));
+    const double text_width = box.w - 2 * filter_padding;
+    const orvo_ui::TextSize size = paint.text.measure_styled("Ag", filter_style);
+    const double top = box.y + (box.h - size.height) / 2;
+    if (filter.empty()) {
+        paint.text.draw_text_styled(paint.scene, "Type to filter", {box.x + filter_padding, top},
+                                    filter_style, paint.theme.muted_text);
+        return;
+    }
+    const std::string shown = paint.text.elide_to_width_style(filter, filter_style, text_width);
+    paint.text.draw_text_styled(paint.scene, shown, {box.x + filter_padding, top}, filter_style,
+                                paint.theme.text);
+    if (focused) {
+        const double end = box.x + filter_padding +
+                           paint.text.measure_styled(shown, filter_style).width + caret_gap;
+        paint.scene.fill_rect({end, top, caret_width, size.height}, paint.theme.accent);
+    }
+}
+
+void paint_marked_row(const PaintContext& paint, const orvo_ui::Rect& body, double top,
+                      double pitch) {
+    paint.scene.fill_round({body.x + mark_inset, top - mark_lead, body.w - 2 * mark_inset, pitch},
+                           mark_radius, paint.theme.accent.with_alpha(mark_alpha));
 }
 
 void paint_card_focus(const PaintContext& paint, const orvo_ui::Rect& card) {

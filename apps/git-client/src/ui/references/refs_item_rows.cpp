@@ -46,18 +46,26 @@ double centred_top(const PaintContext& paint, double top, double reference_heigh
 
 } // namespace
 
+void paint_card_note(const PaintContext& paint, const CardBody& body, std::string_view note,
+                     double pitch) {
+    paint.text.draw_text(paint.scene, note,
+                         {body.rect.x + row_left,
+                          card_row_top(body.rect, 0, pitch, body.offset) + empty_note_offset},
+                         12, paint.theme.muted_text);
+}
+
 double tag_row_pitch(const PaintContext& paint) {
     return std::max(pill_height(line_height(paint, tag_style), tag_style.size) + 10, 28.0);
 }
 
 void paint_tag_rows(const PaintContext& paint, const CardBody& body,
-                    const std::vector<TagEntry>& tags) {
+                    std::span<const TagEntry* const> tags) {
     const orvo_ui::Rect& card = body.rect;
     const double pitch = tag_row_pitch(paint);
     const RowSpan shown = rows_in_view(tags.size(), pitch, body.offset, card.h);
     for (size_t i = shown.first; i < shown.end; ++i) {
         const double top = card_row_top(card, i, pitch, body.offset);
-        const TagEntry& tag = tags[i];
+        const TagEntry& tag = *tags[i];
         const orvo_ui::Size pill = label_pill_size(paint.text, tag.name, tag_style);
         // A very long name gives up its note's room, never the short id's.
         const double pill_width = std::min(pill.width, card.w - tag_note_cut);
@@ -85,11 +93,7 @@ void paint_stash_rows(const PaintContext& paint, const CardBody& body,
                       const std::vector<StashEntry>& stashes, std::vector<RefsHit>& hits) {
     const orvo_ui::Rect& card = body.rect;
     if (stashes.empty()) {
-        paint.text.draw_text(
-            paint.scene, "No stashed changes",
-            {card.x + row_left,
-             card_row_top(card, 0, stash_row_pitch, body.offset) + empty_note_offset},
-            12, paint.theme.muted_text);
+        paint_card_note(paint, body, "No stashed changes", stash_row_pitch);
         return;
     }
     const double line = line_height(paint, stash_message_style);

@@ -1,6 +1,7 @@
 // The Branches & Remotes screen as the frame calls it: the application's state in, presses,
 // the wheel and the scrolling keys out to the application's entry points.
 #include "app/git_client_app.hpp"
+#include "core/text.hpp"
 #include "orvo_ui/widgets/scroll_bar.hpp"
 #include "ui/frame/frame_memory.hpp"
 #include "ui/frame/panes.hpp"
@@ -61,6 +62,26 @@ RefsCard card_of(RefsHitKind kind) {
     return kind == RefsHitKind::ApplyStash ? RefsCard::Stashes : RefsCard::Branches;
 }
 
+// Typing into a card that takes a filter narrows its rows: text adds, Backspace takes the last
+// character back, and Escape empties a filter before a second one lets go of the card.
+bool edit_card_filter(GitClientApp& app, RefsCard card, const orvo_ui::KeyEvent& key) {
+    if (card != RefsCard::Branches && card != RefsCard::Tags)
+        return false;
+    const std::string& filter = app.card_filter(card);
+    if (key.key == orvo_ui::Key::Escape && !filter.empty()) {
+        app.set_card_filter(card, "");
+        return true;
+    }
+    if (key.key == orvo_ui::Key::Backspace) {
+        app.set_card_filter(card, std::string(without_last_character(filter)));
+        return true;
+    }
+    if (key.text.empty() || key.modifiers.command() || key.key != orvo_ui::Key::Character)
+        return false;
+    app.set_card_filter(card, filter + key.text);
+    return true;
+}
+
 } // namespace
 
 void draw_refs_screen(GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& area) {
@@ -69,7 +90,10 @@ void draw_refs_screen(GitClientApp& app, const PaintContext& paint, const orvo_u
                       app.branch_input(), app.frame().refs,
                       {.offsets = app.scroll().cards,
                        .focused = app.focused_card(),
-                       .armed_delete = armed ? armed->name : std::string_view()});
+                       .armed_delete = armed ? armed->name : std::string_view(),
+                       .branch_filter = app.card_filter(RefsCard::Branches),
+                       .tag_filter = app.card_filter(RefsCard::Tags),
+                       .mark = app.card_mark()});
 }
 
 bool refs_click(GitClientApp& app, orvo_ui::Point at) {
@@ -122,10 +146,13 @@ bool refs_wheel(GitClientApp& app, orvo_ui::Point at, double delta) {
     return true;
 }
 
-bool refs_key(GitClientApp& app, orvo_ui::Key key) {
+bool refs_key(GitClientApp& app, const orvo_ui::KeyEvent& event) {
     const std::optional<RefsCard> card = app.focused_card();
     if (!card)
         return false;
+    if (edit_card_filter(app, *card, event))
+        return true;
+    const orvo_ui::Key key = event.key;
     const auto i = static_cast<size_t>(*card);
     const RefsCardView& view = app.frame().refs.cards[i];
     const double offset = app.scroll().cards[i];
