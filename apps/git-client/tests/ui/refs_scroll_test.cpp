@@ -236,11 +236,11 @@ bool contains(const std::vector<std::string>& texts, std::string_view text) {
     return std::ranges::find(texts, text) != texts.end();
 }
 
-// The tag names a frame drew.
+// The tag names a frame drew (not the filter's text).
 std::vector<std::string> drawn_tags(const orvo_ui::Scene& scene) {
     std::vector<std::string> names;
     for (const std::string& text : scene.texts())
-        if (text.starts_with("v1."))
+        if (text.starts_with("v1.") && text.size() == std::string_view("v1.000").size())
             names.push_back(text);
     return names;
 }
@@ -279,6 +279,30 @@ TEST_F(RefsScrolling, TypingIntoTheFocusedTagsCardNarrowsItsRows) {
     EXPECT_EQ(drawn_tags(render(*app)).front(), "v1.000");
     ASSERT_TRUE(key_down(Key::Escape));
     EXPECT_EQ(app->focused_card(), std::nullopt);
+}
+
+// Screen readers and scripts reach the filters as text inputs: their value, their focus, and a
+// set value that narrows the card as typing does.
+TEST_F(RefsScrolling, TheFiltersAreTextInputsOfTheAccessibilityTree) {
+    const auto filter_node = [&] {
+        (void)render(*app);
+        const orvo_ui::AccessNode root = app->accessibility();
+        const orvo_ui::AccessNode* node = root.find("git.refs-filter:tags");
+        EXPECT_NE(node, nullptr);
+        return node ? *node : orvo_ui::AccessNode{};
+    };
+    EXPECT_EQ(filter_node().role, orvo_ui::AccessRole::TextInput);
+    EXPECT_FALSE(filter_node().focused);
+
+    orvo_ui::AccessAction set = orvo_ui::AccessAction::of(orvo_ui::AccessActionKind::SetValue);
+    set.value = "v1.24";
+    EXPECT_TRUE(app->perform_action("git.refs-filter:tags", set));
+    EXPECT_EQ(filter_node().value, "v1.24");
+    EXPECT_EQ(drawn_tags(render(*app)).size(), 10u);
+
+    EXPECT_TRUE(app->perform_action("git.refs-filter:tags", click));
+    EXPECT_TRUE(filter_node().focused);
+    EXPECT_EQ(app->focused_card(), RefsCard::Tags);
 }
 
 // A filtered branch is pressed and activated like any other; the rows it hides take no press

@@ -56,6 +56,28 @@ void activate_hidden_commit(GitClientApp& app, size_t row) {
     app.select_commit(row);
 }
 
+// A card's filter takes text actions like an input; any other action focuses its card.
+bool perform_card_filter_action(GitClientApp& app, RefsCard card,
+                                const orvo_ui::AccessAction& action) {
+    switch (action.kind) {
+    case orvo_ui::AccessActionKind::SetValue:
+        app.set_card_filter(card, action.value);
+        return true;
+    case orvo_ui::AccessActionKind::ReplaceSelection:
+        app.set_card_filter(card, app.card_filter(card) + action.value);
+        return true;
+    case orvo_ui::AccessActionKind::SetSelection:
+        return true;
+    case orvo_ui::AccessActionKind::Default:
+    case orvo_ui::AccessActionKind::Click:
+    case orvo_ui::AccessActionKind::Focus:
+        app.switch_screen(Screen::Branches);
+        app.focus_card(card);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool GitClientApp::perform_action(std::string_view node_id, const orvo_ui::AccessAction& action) {
@@ -66,6 +88,9 @@ bool GitClientApp::perform_action(std::string_view node_id, const orvo_ui::Acces
             focus_input(node.index);
         return true;
     }
+    for (const ui::CardFilterNode& filter : ui::card_filter_nodes)
+        if (filter.node_id == node_id && !in_mode<NoRepository>())
+            return perform_card_filter_action(*this, filter.card, action);
     if (!action.activates())
         return false;
     if (node_id == open_button_id && in_mode<NoRepository>()) {

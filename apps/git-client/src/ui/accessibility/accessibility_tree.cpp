@@ -57,7 +57,6 @@ class NodeList {
 
     [[nodiscard]] std::vector<AccessNode> take() { return std::move(nodes_); }
 
-  private:
     void add(AccessNode node) {
         if (!node.rect.empty())
             nodes_.push_back(std::move(node));
@@ -215,6 +214,17 @@ void add_refs_screen(const GitClientApp& app, NodeList& nodes) {
                       hit.rect);
     nodes.add_input(app.branch_input(), "git.new-branch-name", "New branch name");
     nodes.add("git.create-branch", "Create branch", AccessRole::Button, memory.branch_button);
+    for (const CardFilterNode& filter : card_filter_nodes) {
+        AccessNode node;
+        node.id = filter.node_id;
+        node.label = filter.label;
+        node.description = "Type to filter";
+        node.role = AccessRole::TextInput;
+        node.focused = app.focused_card() == filter.card;
+        node.rect = memory.cards[static_cast<size_t>(filter.card)].filter;
+        node.value = app.card_filter(filter.card);
+        nodes.add(std::move(node));
+    }
 }
 
 std::string root_description(const GitClientApp& app) {

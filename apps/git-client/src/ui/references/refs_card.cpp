@@ -2,6 +2,7 @@
 #include "orvo_ui/widgets/surface.hpp"
 #include "orvo_ui/widgets/theme.hpp"
 #include "ui/frame/label_pill.hpp"
+#include "ui/references/refs_layout.hpp"
 #include "ui/references/refs_rows.hpp"
 
 #include <algorithm>
@@ -22,10 +23,6 @@ constexpr double separator_inset = 12;
 constexpr double count_lift = 0.72;
 constexpr double separator_lift = 0.35;
 constexpr orvo_ui::TextStyle filter_style = orvo_ui::TextStyle::plain(12);
-constexpr double filter_max_width = 200;
-constexpr double filter_share = 0.45;
-constexpr double filter_height = 24;
-constexpr double filter_right_inset = 10;
 constexpr double filter_padding = 10;
 constexpr double caret_gap = 1;
 constexpr double caret_width = 1.5;
@@ -63,11 +60,9 @@ void paint_card_filter(const PaintContext& paint, const orvo_ui::Rect& card,
                        std::string_view filter, bool focused) {
     if (filter.empty() && !focused)
         return;
-    const double width = std::min(filter_max_width, card.w * filter_share);
-    const orvo_ui::Rect box{card.right() - filter_right_inset - width,
-                            card.y + (header_height - filter_height) / 2, width, filter_height};
-    paint.scene.fill_round(box, filter_height / 2, paint.theme.background);
-    paint.scene.stroke_round(box.inset(0.5), filter_height / 2, 1,
+    const orvo_ui::Rect box = card_filter_box(card);
+    paint.scene.fill_round(box, box.h / 2, paint.theme.background);
+    paint.scene.stroke_round(box.inset(0.5), box.h / 2, 1,
                              focused ? paint.theme.accent : paint.theme.lift(separator_lift));
     const double text_width = box.w - 2 * filter_padding;
     const orvo_ui::TextSize size = paint.text.measure_styled("Ag", filter_style);

@@ -29,7 +29,12 @@ constexpr double label_gap = 16; // between the head texts and the controls
 constexpr double card_gap = 16;
 constexpr double card_header_height = 41; // the title line and the separator below it
 constexpr double rows_padding = 7;        // above the first row and below the last
-constexpr double body_bottom_inset = 3;   // keeps clipped rows off the card's rounded edge
+constexpr double title_line_height = 40;  // the header without its separator
+constexpr double filter_max_width = 200;
+constexpr double filter_share = 0.45; // of the card's width, so that the title keeps its room
+constexpr double filter_height = 24;
+constexpr double filter_right_inset = 10;
+constexpr double body_bottom_inset = 3; // keeps clipped rows off the card's rounded edge
 
 constexpr double dot_left = 16;
 constexpr double dot_radius = 3;
@@ -114,6 +119,12 @@ RefsCards refs_cards(const Rect& area, const std::array<double, 4>& needed) {
 double refs_card_height(size_t rows, double pitch) {
     return card_header_height + card_content_height(std::max<size_t>(rows, 1), pitch) +
            body_bottom_inset;
+}
+
+Rect card_filter_box(const Rect& card) {
+    const double width = std::min(filter_max_width, card.w * filter_share);
+    return {card.right() - filter_right_inset - width,
+            card.y + (title_line_height - filter_height) / 2, width, filter_height};
 }
 
 Rect card_body(const Rect& card) {

@@ -52,6 +52,8 @@ struct RefsCards {
 // The height of a card that shows `rows` rows of `pitch` whole: header, padding and the rows,
 // with room for one row (or the note of an empty card) at least.
 [[nodiscard]] double refs_card_height(size_t rows, double pitch);
+// Where a card's filter shows: a box at the right end of its header.
+[[nodiscard]] orvo_ui::Rect card_filter_box(const orvo_ui::Rect& card);
 // The part of a card below its header, where the rows scroll and are clipped.
 [[nodiscard]] orvo_ui::Rect card_body(const orvo_ui::Rect& card);
 // The height of `rows` rows of `pitch` with the body's padding above and below them: what the

@@ -31,9 +31,10 @@ struct RefsHit {
 // A card as the last frame laid it out, for the wheel and the scrolling keys.
 struct RefsCardView {
     orvo_ui::Rect card;
-    orvo_ui::Rect body; // below the header: where the rows scroll
-    double content = 0; // the height the body scrolls through
-    double pitch = 0;   // one row
+    orvo_ui::Rect body;   // below the header: where the rows scroll
+    double content = 0;   // the height the body scrolls through
+    double pitch = 0;     // one row
+    orvo_ui::Rect filter; // where its filter shows; empty for a card that takes none
 
     bool operator==(const RefsCardView&) const = default;
 };

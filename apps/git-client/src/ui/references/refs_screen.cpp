@@ -114,7 +114,8 @@ void paint_refs_screen(const PaintContext& paint, const orvo_ui::Rect& area,
         card = {.card = cards[i],
                 .body = card_body(cards[i]),
                 .content = card_content_height(plans[i].count, plans[i].pitch),
-                .pitch = plans[i].pitch};
+                .pitch = plans[i].pitch,
+                .filter = plans[i].takes_filter ? card_filter_box(cards[i]) : orvo_ui::Rect{}};
         // The snapshot or the window may have shrunk since the offset was set.
         view.offsets[i] = orvo_ui::scrolling::clamp(view.offsets[i], card.content, card.body.h);
     }
