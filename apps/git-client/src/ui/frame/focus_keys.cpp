@@ -8,7 +8,7 @@
 #include "ui/frame/panes.hpp"
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 
 namespace git_client::ui {
 namespace {
@@ -66,7 +66,7 @@ FocusRegion key_target(const GitClientApp& app) {
 // by a step of the whole list.
 int list_step(Move move, double viewport, double pitch, size_t count) {
     const int page = pitch > 0 ? std::max(1, static_cast<int>(viewport / pitch)) : 1;
-    const int all = static_cast<int>(std::min<size_t>(count, 1'000'000));
+    const auto all = static_cast<int>(count);
     switch (move) {
     case Move::LineUp:
         return -1;
