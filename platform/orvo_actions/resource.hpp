@@ -50,6 +50,9 @@ struct ActionSpec {
     std::optional<OperationType> operation_type;
     // The action loses data.
     bool destructive = false;
+    // The key that does the same outside the palette, as shown beside the action ("1", "d");
+    // empty for none.
+    std::string shortcut;
     std::vector<ActionParameter> parameters;
     // Set on actions with parameters.
     ActionEncoder encoder;

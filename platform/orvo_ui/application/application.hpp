@@ -7,6 +7,7 @@
 #include "orvo_ui/base/geometry.hpp"
 #include "orvo_ui/base/input_event.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ struct TypedAction {
     std::string payload;
     bool operator==(const TypedAction&) const = default;
 };
+
+// How the command palette closed: cancelled (Escape, a press outside it) or after running an
+// action.
+enum class PaletteClose : uint8_t { Cancelled, Ran };
 
 class Application {
   public:
@@ -66,6 +71,11 @@ class Application {
 
     // What the command palette lists and runs; nothing for an application without actions.
     [[nodiscard]] virtual ActionHost* action_host() { return nullptr; }
+
+    // The command palette opened over the application: it takes every key until it closes.
+    virtual void palette_opened() {}
+    // The palette closed; the application gives its focus back as `how` asks.
+    virtual void palette_closed(PaletteClose how) { (void)how; }
 };
 
 } // namespace orvo_ui

@@ -128,6 +128,7 @@ bool CommandPaletteLayer::open() {
     wheel_rows_ = 0;
     drawn_since_open_ = false;
     closing_key_.reset();
+    inner_.palette_opened();
     after_step(PaletteStep::Closed);
     return true;
 }
@@ -256,6 +257,8 @@ void CommandPaletteLayer::follow_filter() {
 
 void CommandPaletteLayer::after_step(PaletteStep before) {
     const PaletteStep step = session_.step();
+    if (before != PaletteStep::Closed && step == PaletteStep::Closed)
+        inner_.palette_closed(session_.ran() ? PaletteClose::Ran : PaletteClose::Cancelled);
     if (step == PaletteStep::Value && before == PaletteStep::List) {
         const auto& parameters = session_.chosen()->action.parameters;
         value_ = TextInput::local()

@@ -26,6 +26,11 @@ constexpr double row_inset = 10;
 constexpr double resource_share = 0.42;
 constexpr double column_gap = 16;
 constexpr double scrollbar_margin = 10;
+// The key cap of an action's shortcut at a row's right end.
+constexpr TextStyle key_style = TextStyle::weighted(11.5, 1);
+constexpr double key_padding = 7;
+constexpr double key_height = 20;
+constexpr double key_radius = 4;
 constexpr std::string_view ellipsis = "\u2026";
 
 struct Painter {
@@ -108,7 +113,10 @@ struct Painter {
     void row(const PaletteEntry& entry, const Rect& rect, bool selected) const {
         if (selected)
             scene.fill_round(rect, row_radius, mix(theme.raised, theme.accent, 0.14));
-        const Rect inner = rect.inset(row_inset, 0);
+        const Rect row_inner = rect.inset(row_inset, 0);
+        const Rect inner =
+            Rect::from_edges(row_inner.x, row_inner.y, key_cap(entry.action.shortcut, row_inner),
+                             row_inner.bottom());
         const double resource_width =
             std::min(text.measure_styled(entry.resource_title, resource_style).width,
                      inner.w * resource_share);
@@ -120,6 +128,20 @@ struct Painter {
                  Rect::from_edges(inner.right() - resource_width, inner.y, inner.right(),
                                   inner.bottom()),
                  resource_style, selected ? theme.secondary_text : theme.muted_text, true);
+    }
+
+    // The shortcut's key cap at the right end of `inner`; the right edge left for the rest of
+    // the row.
+    double key_cap(std::string_view shortcut, const Rect& inner) const {
+        if (shortcut.empty())
+            return inner.right();
+        const double width = text.measure_styled(shortcut, key_style).width + 2 * key_padding;
+        const Rect cap{inner.right() - width, inner.y + (inner.h - key_height) / 2, width,
+                       key_height};
+        scene.fill_round(cap, key_radius, theme.surface);
+        scene.stroke_round(cap.inset(0.5), key_radius, 1, theme.border);
+        line(shortcut, cap.inset(key_padding, 0), key_style, theme.secondary_text);
+        return cap.x - column_gap / 2;
     }
 
     // The bar runs in the margin right of the rows.

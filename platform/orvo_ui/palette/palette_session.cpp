@@ -28,6 +28,7 @@ void PaletteSession::open(ActionHost& host, const PersistedDocument& document) {
     chosen_.reset();
     notice_.reset();
     progress_.clear();
+    ran_ = false;
     step_ = PaletteStep::List;
 }
 
@@ -126,6 +127,7 @@ void PaletteSession::run() {
         fail(request.error().message);
         return;
     }
+    ran_ = true;
     const actions::LifecycleHandle handle = next_lifecycle_handle();
     const actions::LifecycleOutcome outcome = host_->perform(handle, *request);
     if (std::holds_alternative<actions::Pending>(outcome)) {

@@ -55,6 +55,9 @@ class PaletteSession {
     // whatever the step, since the host counts a pending action finished only once its end has
     // been polled.
     void poll();
+    // An action was handed to the host since the palette opened, whatever its outcome.
+    [[nodiscard]] bool ran() const { return ran_; }
+
     // An action shown or hidden has not ended yet.
     [[nodiscard]] bool has_pending() const { return running_ || !hidden_.empty(); }
 
@@ -78,6 +81,7 @@ class PaletteSession {
     std::vector<orvo_actions::LifecycleHandle> hidden_;
     std::optional<std::string> notice_;
     std::vector<std::string> progress_;
+    bool ran_ = false;
 };
 
 } // namespace orvo_ui

@@ -45,7 +45,8 @@ Resource collection_resource(const table::Collection& collection) {
 
 // An action whose payload cannot be encoded is left out; the rest of the tree still stands.
 void add_operation(Resource& target, std::string_view name, std::string_view label,
-                   const GitClientOperation& operation, bool destructive) {
+                   const GitClientOperation& operation, bool destructive,
+                   std::string_view shortcut = {}) {
     auto payload = encode_operation(operation);
     if (!payload)
         return;
@@ -55,6 +56,7 @@ void add_operation(Resource& target, std::string_view name, std::string_view lab
     spec.payload = std::move(*payload);
     spec.operation_type = operation_type(operation);
     spec.destructive = destructive;
+    spec.shortcut = shortcut;
     target.add_action(std::move(spec));
 }
 
@@ -72,6 +74,7 @@ void add_toggle(Resource& target, const table::ViewToggle& toggle, const ViewSet
     spec.name = toggle.name;
     spec.label = table::toggle_label(toggle, settings);
     spec.payload = encode_action(table::toggle_action(toggle, settings));
+    spec.shortcut = toggle.shortcut;
     target.add_action(std::move(spec));
 }
 
@@ -191,7 +194,8 @@ Resource build_catalogue(const RepoSnapshot& snapshot, const ViewSettings& setti
     for (const table::ViewToggle& toggle : table::view_toggles)
         add_toggle(root, toggle, settings);
     for (const table::Command& command : table::root_commands)
-        add_operation(root, command.name, command.label, command.operation(), false);
+        add_operation(root, command.name, command.label, command.operation(), false,
+                      command.shortcut);
     for (const table::TextCommand& command : table::text_commands)
         add_text_command(root, command);
 

@@ -38,23 +38,25 @@ struct ViewToggle {
     std::string_view name;
     std::string_view label_while_off;
     std::string_view label_while_on;
+    // The key that does the same outside the palette; empty for none.
+    std::string_view shortcut;
     bool (*is_on)(const ViewSettings&);
     GitClientAction (*switch_to)(bool on);
 };
 
 inline constexpr std::array<ViewToggle, 4> view_toggles = {{
-    {"diff-layout", "Diff layout: side-by-side", "Diff layout: unified",
+    {"diff-layout", "Diff layout: side-by-side", "Diff layout: unified", "d",
      [](const ViewSettings& s) { return s.diff_layout == DiffLayout::Split; },
      [](bool split) -> GitClientAction {
          return set_diff_layout(split ? DiffLayout::Split : DiffLayout::Unified);
      }},
-    {"syntax-highlight", "Turn on syntax highlighting", "Turn off syntax highlighting",
+    {"syntax-highlight", "Turn on syntax highlighting", "Turn off syntax highlighting", "",
      [](const ViewSettings& s) { return s.syntax_highlight; },
      [](bool on) -> GitClientAction { return SetSyntaxHighlight{on}; }},
-    {"show-whitespace", "Show whitespace", "Hide whitespace",
+    {"show-whitespace", "Show whitespace", "Hide whitespace", "",
      [](const ViewSettings& s) { return s.show_whitespace; },
      [](bool on) -> GitClientAction { return SetShowWhitespace{on}; }},
-    {"wrap-lines", "Wrap long lines", "Stop wrapping long lines",
+    {"wrap-lines", "Wrap long lines", "Stop wrapping long lines", "",
      [](const ViewSettings& s) { return s.wrap_lines; },
      [](bool on) -> GitClientAction { return SetWrapLines{on}; }},
 }};
@@ -67,16 +69,18 @@ inline constexpr std::array<ViewToggle, 4> view_toggles = {{
 struct Command {
     std::string_view name;
     std::string_view label;
+    // The key that does the same outside the palette; empty for none.
+    std::string_view shortcut;
     GitClientOperation (*operation)();
 };
 
 inline constexpr std::array<Command, 5> root_commands = {{
-    {"show-changes", "Show changes", []() -> GitClientOperation { return ShowChanges{}; }},
-    {"show-history", "Show history", []() -> GitClientOperation { return ShowHistory{}; }},
-    {"show-branches", "Show branches and remotes",
+    {"show-changes", "Show changes", "1", []() -> GitClientOperation { return ShowChanges{}; }},
+    {"show-history", "Show history", "2", []() -> GitClientOperation { return ShowHistory{}; }},
+    {"show-branches", "Show branches and remotes", "3",
      []() -> GitClientOperation { return ShowBranches{}; }},
-    {"stage-all", "Stage all changes", []() -> GitClientOperation { return StageAll{}; }},
-    {"unstage-all", "Unstage all changes", []() -> GitClientOperation { return UnstageAll{}; }},
+    {"stage-all", "Stage all changes", "", []() -> GitClientOperation { return StageAll{}; }},
+    {"unstage-all", "Unstage all changes", "", []() -> GitClientOperation { return UnstageAll{}; }},
 }};
 
 // The one parameter of the text commands; a missing value counts as empty text.

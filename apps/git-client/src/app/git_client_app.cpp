@@ -203,17 +203,30 @@ double GitClientApp::take_frame_interval(Clock::time_point now) {
     return interval.count();
 }
 
-void GitClientApp::focus_input(FocusedInput input) {
-    focused_input_ = input;
-    focused_card_.reset();
+void GitClientApp::focus_region(FocusRegion region) {
+    focus_ = region;
+    set_typing(input_of(region) != FocusedInput::None);
+}
+
+void GitClientApp::set_typing(bool typing) {
+    typing_ = typing;
+    const FocusedInput input = focused_input();
     commit_input_.set_focused(input == FocusedInput::CommitMessage);
     branch_input_.set_focused(input == FocusedInput::BranchName);
     path_input_.set_focused(input == FocusedInput::RepositoryPath);
 }
 
-void GitClientApp::focus_card(RefsCard card) {
-    clear_focus();
-    focused_card_ = card;
+void GitClientApp::palette_opened() {
+    typing_before_palette_ = typing_;
+    set_typing(false);
+}
+
+// The region keeps its focus unless the action moved it (a screen switch drops it). The caret
+// comes back only to a cancelled palette: after an action the user goes on driving the window,
+// and a key meant for it must not become text.
+void GitClientApp::palette_closed(orvo_ui::PaletteClose how) {
+    set_typing(how == orvo_ui::PaletteClose::Cancelled && typing_before_palette_ &&
+               input_of(focus_) != FocusedInput::None);
 }
 
 const std::string& GitClientApp::card_filter(RefsCard card) const {

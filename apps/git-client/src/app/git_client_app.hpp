@@ -138,6 +138,9 @@ class GitClientApp final : public orvo_ui::Application {
     bool perform_action(std::string_view node_id,
                         const orvo_ui::AccessAction& action) override;            // src/ui
     [[nodiscard]] std::optional<orvo_ui::Rect> text_input_caret() const override; // src/ui
+    // The palette takes the typing while it is open; closing it gives the focus back.
+    void palette_opened() override;
+    void palette_closed(orvo_ui::PaletteClose how) override;
     // The catalogue and the perform and poll calls below, for the window's command palette.
     [[nodiscard]] orvo_ui::ActionHost* action_host() override;
     // While the flap animates, a remote job is in flight or a text input blinks its caret.
@@ -201,15 +204,21 @@ class GitClientApp final : public orvo_ui::Application {
     [[nodiscard]] const orvo_ui::TextInput& path_input() const { return path_input_; }
     [[nodiscard]] orvo_ui::TextInput& path_input() { return path_input_; }
 
-    [[nodiscard]] FocusedInput focused_input() const { return focused_input_; }
-    // Exactly the focused input carries the focus flag; any change of focus also lets go of the
-    // focused card.
-    void focus_input(FocusedInput input);
-    // The Branches & Remotes card the arrow and page keys scroll: it takes the focus from the
-    // inputs and loses it with the next change of focus (a press, a screen switch).
-    [[nodiscard]] std::optional<RefsCard> focused_card() const { return focused_card_; }
-    void focus_card(RefsCard card);
-    void clear_focus() { focus_input(FocusedInput::None); }
+    // The region with keyboard focus. A text input region takes the typing, except after the
+    // command palette ran an action: the keys then drive the window until the input is entered
+    // again (Enter, a press, Tab).
+    [[nodiscard]] FocusRegion focused_region() const { return focus_; }
+    void focus_region(FocusRegion region);
+    // The text input that takes the typing; None while the focus is elsewhere.
+    [[nodiscard]] FocusedInput focused_input() const {
+        return typing_ ? input_of(focus_) : FocusedInput::None;
+    }
+    // Exactly the focused input carries the focus flag.
+    void focus_input(FocusedInput input) { focus_region(region_of(input)); }
+    // The Branches & Remotes card the arrow and page keys scroll.
+    [[nodiscard]] std::optional<RefsCard> focused_card() const { return card_of(focus_); }
+    void focus_card(RefsCard card) { focus_region(region_of(card)); }
+    void clear_focus() { focus_region(FocusRegion::None); }
 
     // The text the rows of a card are narrowed to; only Branches and Tags take one, the other
     // cards answer an empty text.
@@ -332,6 +341,8 @@ class GitClientApp final : public orvo_ui::Application {
     // Hunk `hunk` of the selected change as its diff shows it.
     [[nodiscard]] HunkTarget shown_target(size_t hunk) const;
     void update_flap_layout();
+    // Whether the focused region's text input takes the typing; sets the inputs' focus flags.
+    void set_typing(bool typing);
     // A move of the change lists, ended as an operation: `on_repository` on the open repository,
     // or else `on_snapshot` on the snapshot in memory (the demonstration's; the empty state's has
     // nothing to move). Whether the move was made.
@@ -350,8 +361,10 @@ class GitClientApp final : public orvo_ui::Application {
     size_t selected_commit_ = 0;
     ScrollOffsets scroll_;
     Screen screen_ = Screen::Changes;
-    FocusedInput focused_input_ = FocusedInput::None;
-    std::optional<RefsCard> focused_card_;
+    FocusRegion focus_ = FocusRegion::None;
+    bool typing_ = false;
+    // Whether a text input took the typing when the palette opened.
+    bool typing_before_palette_ = false;
     std::array<std::string, 2> card_filters_; // Branches, Tags
     std::optional<CardMark> card_mark_;
     orvo_ui::TextInput commit_input_;

@@ -1,4 +1,4 @@
-// Where the user is in the window: the screen shown, the text input with keyboard focus and the
+// Where the user is in the window: the screen shown, the region with keyboard focus and the
 // change whose diff is shown. Pure layout code reads these without the application object.
 #pragma once
 
@@ -34,6 +34,64 @@ struct CardMark {
 
     bool operator==(const CardMark&) const = default;
 };
+
+// The parts of a screen that take the keys, in one focus: Tab and Shift+Tab move through those
+// shown, a press focuses the one under it. The staged, unstaged and untracked changes are one
+// region, since the arrow keys already run through their sections as one list.
+enum class FocusRegion : uint8_t {
+    None,
+    ChangeLists,
+    Diff,
+    CommitBox,
+    CommitList,
+    CommitDetail,
+    BranchBox,
+    BranchesCard,
+    TagsCard,
+    StashesCard,
+    RemotesCard,
+    RepositoryPath,
+};
+
+[[nodiscard]] constexpr FocusRegion region_of(FocusedInput input) {
+    switch (input) {
+    case FocusedInput::CommitMessage:
+        return FocusRegion::CommitBox;
+    case FocusedInput::BranchName:
+        return FocusRegion::BranchBox;
+    case FocusedInput::RepositoryPath:
+        return FocusRegion::RepositoryPath;
+    case FocusedInput::None:
+        break;
+    }
+    return FocusRegion::None;
+}
+
+// The text input a region is; None for the lists and views.
+[[nodiscard]] constexpr FocusedInput input_of(FocusRegion region) {
+    switch (region) {
+    case FocusRegion::CommitBox:
+        return FocusedInput::CommitMessage;
+    case FocusRegion::BranchBox:
+        return FocusedInput::BranchName;
+    case FocusRegion::RepositoryPath:
+        return FocusedInput::RepositoryPath;
+    default:
+        return FocusedInput::None;
+    }
+}
+
+[[nodiscard]] constexpr FocusRegion region_of(RefsCard card) {
+    return static_cast<FocusRegion>(static_cast<uint8_t>(FocusRegion::BranchesCard) +
+                                    static_cast<uint8_t>(card));
+}
+
+[[nodiscard]] constexpr std::optional<RefsCard> card_of(FocusRegion region) {
+    if (region < FocusRegion::BranchesCard || region > FocusRegion::RemotesCard)
+        return std::nullopt;
+    return static_cast<RefsCard>(static_cast<uint8_t>(region) -
+                                 static_cast<uint8_t>(FocusRegion::BranchesCard));
+}
 
 // The change whose diff is shown: an area (none when nothing is selected) and a position in that
 // area's list of the snapshot.

@@ -65,6 +65,11 @@ create_application_for_scene(const std::optional<std::string>& scene) {
         app->set_commit_message(scene_commit_message);
     } else if (scene == "discard") {
         app->arm_discard_file();
+    } else if (scene == "focus") {
+        app->focus_region(FocusRegion::ChangeLists);
+    } else if (scene == "focus-history") {
+        app->switch_screen(Screen::History);
+        app->focus_region(FocusRegion::CommitDetail);
     }
     return app;
 }

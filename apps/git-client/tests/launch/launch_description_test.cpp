@@ -13,7 +13,7 @@ TEST(LaunchDescription, NamesTheClientItsSwitchesAndScenes) {
               (std::vector<std::string>{"--stage-commit", "--shots-narrow"}));
     EXPECT_EQ(description.scene_names,
               (std::vector<std::string>{"changes", "split", "history", "branches", "commit",
-                                        "discard", "empty"}));
+                                        "discard", "empty", "focus", "focus-history"}));
     ASSERT_TRUE(description.default_window_size);
     EXPECT_EQ(description.default_window_size(), (orvo_ui::Size{1280, 800}));
     EXPECT_TRUE(description.create_application && description.create_application_for_scene &&

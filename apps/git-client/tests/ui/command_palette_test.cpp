@@ -1,6 +1,7 @@
 // The command palette over the real application on real repositories: opened by its shortcuts,
 // filtered by typing, and running actions that the git command line then sees.
 #include "app/app_fixture.hpp"
+#include "orvo_ui/base/scene.hpp"
 #include "orvo_ui/palette/command_palette_layer.hpp"
 #include "orvo_ui/window/headless.hpp"
 
@@ -248,7 +249,91 @@ TEST_F(CommandPalette, AHeldKeyActsOnlyOnce) {
     EXPECT_TRUE(held(Key::Enter, false));
     EXPECT_EQ(repo.git({"rev-list", "--count", "HEAD"}), "1\n") << "the commit input saw no Enter";
     key(Key::Enter);
-    EXPECT_EQ(repo.git({"rev-list", "--count", "HEAD"}), "2\n") << "a new press is the app's";
+    EXPECT_EQ(app->focused_input(), FocusedInput::CommitMessage) << "a new press is the app's";
+    EXPECT_EQ(repo.git({"rev-list", "--count", "HEAD"}), "1\n");
+    key(Key::Enter);
+    EXPECT_EQ(repo.git({"rev-list", "--count", "HEAD"}), "2\n");
+}
+
+// The palette borrows the keys: closed, it gives the focus back to where it was. The caret comes
+// back only when the palette was cancelled; after an action the next keys drive the window.
+TEST_F(CommandPalette, ClosingGivesTheFocusBackAndTheCaretOnlyWhenCancelled) {
+    struct Case {
+        std::string_view closed_by;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"Escape", true}, {"a press outside", true}, {"running an action", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.closed_by);
+        app->switch_screen(Screen::Changes);
+        app->set_commit_message("msg");
+        app->focus_input(FocusedInput::CommitMessage);
+        filter(c.cancelled ? "" : "stage file b.txt");
+        EXPECT_EQ(app->focused_input(), FocusedInput::None) << "no caret under the palette";
+        EXPECT_EQ(app->text_input_caret(), std::nullopt);
+        if (c.closed_by == "Escape")
+            key(Key::Escape);
+        else if (c.cancelled)
+            press({1, 1});
+        else
+            key(Key::Enter);
+        ASSERT_FALSE(layer->is_open());
+        EXPECT_EQ(app->focused_region(), FocusRegion::CommitBox);
+        if (c.cancelled) {
+            EXPECT_EQ(app->focused_input(), FocusedInput::CommitMessage);
+            type("!");
+            EXPECT_EQ(app->commit_input().text(), "msg!");
+            continue;
+        }
+        EXPECT_EQ(app->focused_input(), FocusedInput::None);
+        type("3");
+        EXPECT_TRUE(key(Key::Character, U'3'));
+        EXPECT_EQ(app->screen(), Screen::Branches) << "the key meant for the window reached it";
+        EXPECT_EQ(app->commit_input().text(), "msg");
+    }
+
+    app->switch_screen(Screen::Changes);
+    frame();
+    app->focus_region(FocusRegion::Diff);
+    filter("unstage all");
+    key(Key::Enter);
+    ASSERT_FALSE(layer->is_open());
+    EXPECT_EQ(app->focused_region(), FocusRegion::Diff) << "a region gets its focus back";
+}
+
+TEST_F(CommandPalette, ShowsTheKeyOfEveryActionThatHasOne) {
+    struct Case {
+        std::string_view filter;
+        std::string_view label;
+        std::string_view key;
+    };
+    const Case cases[] = {
+        {"show changes", "Show changes", "1"},
+        {"show history", "Show history", "2"},
+        {"show branches", "Show branches and remotes", "3"},
+        {"diff layout", "Diff layout: side-by-side", "d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        filter(std::string(c.filter));
+        ASSERT_EQ(row_texts().size(), 1u);
+        const orvo_ui::Rect row = rows().at(0).rect;
+        const orvo_ui::Scene scene = frame();
+        const auto drawn_in_row = [&](std::string_view text) -> const orvo_ui::draw::Text* {
+            for (const orvo_ui::draw::Command& command : scene.commands())
+                if (const auto* drawn = std::get_if<orvo_ui::draw::Text>(&command))
+                    if (drawn->text == text && row.contains(drawn->origin))
+                        return drawn;
+            return nullptr;
+        };
+        const orvo_ui::draw::Text* label = drawn_in_row(c.label);
+        const orvo_ui::draw::Text* shortcut = drawn_in_row(c.key);
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(shortcut, nullptr) << "the key in the action's row";
+        EXPECT_GT(shortcut->origin.x, row.x + row.w / 2) << "at the row's right";
+        key(Key::Escape);
+    }
 }
 
 TEST_F(CommandPalette, DiscardsOnlyOnceConfirmed) {

@@ -343,6 +343,9 @@ TEST_F(DiffView, AnArmedDiscardFileNeverPassesToAnotherFile) {
 
     press_discard();
     ASSERT_TRUE(app->discard_file_armed());
+    // The press focused the diff, whose keys scroll it: the arrows move the selection from the
+    // change lists.
+    app->focus_region(FocusRegion::ChangeLists);
     EXPECT_TRUE(press_down(*app));
     EXPECT_EQ(app->selected_entry()->path, "b.txt");
     EXPECT_FALSE(app->discard_file_armed());

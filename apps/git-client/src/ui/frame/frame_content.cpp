@@ -1,5 +1,6 @@
 // The content area below the header: the panes of the current screen, and in narrow layouts the
 // scrim with the side pane sliding over it.
+#include "ui/frame/focus_regions.hpp"
 #include "ui/frame/frame_memory.hpp"
 #include "ui/frame/frame_parts.hpp"
 #include "ui/frame/panes.hpp"
@@ -45,16 +46,19 @@ void draw_content(GitClientApp& app, const PaintContext& paint, const HeaderLayo
     const bool narrow = app.narrow();
     const ContentLayout layout = content_layout(app.bounds(), header.height, app.screen(), narrow,
                                                 flap.reveal(), flap.slide());
+    app.frame().content_main = layout.main;
     draw_clipped(paint, layout.main, [&] { draw_main(app, paint, layout.main); });
     if (!layout.overlay) {
         if (!layout.side.empty())
             draw_side(app, paint, layout.side);
+        draw_focus_mark(app, paint);
         return;
     }
     if (!layout.scrim.empty())
         paint.scene.fill_rect(layout.scrim, paint.theme.scrim.with_opacity(layout.scrim_reveal));
     if (!layout.side.empty())
         draw_side(app, paint, layout.side);
+    draw_focus_mark(app, paint);
     if (flap.is_open() && !header.navigation_toggle.empty())
         draw_navigation_toggle(app, paint, header.navigation_toggle);
 }

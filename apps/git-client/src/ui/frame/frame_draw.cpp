@@ -17,6 +17,7 @@ void forget_hit_rectangles(GitClientApp& app) {
     frame.open_button = {};
     frame.title_block = {};
     frame.status_line = {};
+    frame.content_main = {};
     frame.header_height = 0;
     frame.changes.highlighting_behind = false;
     for (orvo_ui::TextInput* input : {&app.commit_input(), &app.branch_input(), &app.path_input()})
@@ -53,7 +54,7 @@ void GitClientApp::draw(orvo_ui::Scene& scene, orvo_ui::TextRenderer& text,
 }
 
 std::optional<orvo_ui::Rect> GitClientApp::text_input_caret() const {
-    switch (focused_input_) {
+    switch (focused_input()) {
     case FocusedInput::CommitMessage:
         return commit_input_.caret_rect();
     case FocusedInput::BranchName:

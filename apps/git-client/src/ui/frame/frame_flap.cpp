@@ -14,6 +14,10 @@ constexpr double bars_height = 14; // from the top of the first bar to the botto
 
 } // namespace
 
+bool overlay_open(const GitClientApp& app) {
+    return app.screen() != Screen::Branches && app.narrow() && app.flap().is_open();
+}
+
 void advance_flap(GitClientApp& app, GitClientApp::Clock::time_point now) {
     app.flap().step(app.take_frame_interval(now));
 }

@@ -1,5 +1,6 @@
 // Input routing: pointer presses, motion and releases, the wheel and the keyboard, resolved
 // against the rectangles of the last frame drawn.
+#include "ui/frame/focus_regions.hpp"
 #include "ui/frame/frame_memory.hpp"
 #include "ui/frame/frame_parts.hpp"
 #include "ui/frame/panes.hpp"
@@ -18,11 +19,6 @@ using orvo_ui::WheelEvent;
 
 // A notch of a wheel scrolls this many logical pixels.
 constexpr double wheel_line_height = 36;
-
-// The narrow overlay covers the screen's own controls while it is open.
-bool overlay_open(const GitClientApp& app) {
-    return app.screen() != Screen::Branches && app.narrow() && app.flap().is_open();
-}
 
 orvo_ui::TextInput* focused_input(GitClientApp& app) {
     return ui::text_input(app, app.focused_input());
@@ -74,7 +70,7 @@ bool pointer_press(GitClientApp& app, const PointerEvent& press) {
         input->handle_event(press);
         return true;
     }
-    app.clear_focus();
+    app.focus_region(ui::region_at(app, press.position));
     if (!app.in_mode<NoRepository>())
         ui::frame_click(app, press.position);
     return true;
@@ -141,27 +137,12 @@ bool wheel(GitClientApp& app, const WheelEvent& event) {
     return false;
 }
 
-// Arrow Down and Arrow Up: the next or previous change or commit.
-bool move_selection(GitClientApp& app, int step) {
-    switch (app.screen()) {
-    case Screen::Changes:
-        ui::move_change_selection(app, step);
-        return true;
-    case Screen::History:
-        ui::move_commit_selection(app, step);
-        return true;
-    case Screen::Branches:
-        return false;
-    }
-    return false;
-}
-
 bool shortcut(GitClientApp& app, const KeyEvent& key) {
     if (app.screen() == Screen::Branches && ui::refs_key(app, key))
         return true;
-    if (key.key == Key::Down || key.key == Key::Up)
-        return move_selection(app, key.key == Key::Down ? 1 : -1);
-    if (overlay_open(app)) {
+    if (ui::region_key(app, key))
+        return true;
+    if (ui::overlay_open(app)) {
         if (key.key != Key::Escape)
             return false;
         app.flap().open = orvo_ui::nav_split::FlapOpen::Closed;
@@ -188,8 +169,14 @@ bool shortcut(GitClientApp& app, const KeyEvent& key) {
 }
 
 bool key(GitClientApp& app, const KeyEvent& key) {
+    if (ui::swallows_focusing_key(app, key))
+        return true;
     if (!key.pressed)
         return false;
+    if (key.key == Key::Tab && !key.modifiers.command()) {
+        ui::cycle_focus(app, key.modifiers.shift ? -1 : 1);
+        return true;
+    }
     if (orvo_ui::TextInput* input = focused_input(app)) {
         if (key.key == Key::Enter)
             submit(app);
@@ -232,7 +219,7 @@ FrameControl control_at(const GitClientApp& app, Point at) {
         return FrameControl::NavigationToggle;
     if (app.in_mode<NoRepository>())
         return frame.open_button.contains(at) ? FrameControl::OpenButton : FrameControl::None;
-    if (overlay_open(app))
+    if (ui::overlay_open(app))
         return FrameControl::None;
     for (const TabHit& tab : frame.tabs)
         if (tab.rect.contains(at))
@@ -251,7 +238,7 @@ void frame_click(GitClientApp& app, Point at) {
         app.flap().toggle();
         return;
     }
-    if (overlay_open(app)) {
+    if (ui::overlay_open(app)) {
         if (at.y < bounds.top() + frame.header_height)
             return;
         if (at.x >= bounds.left() + flap_width)

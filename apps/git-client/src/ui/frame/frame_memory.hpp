@@ -10,6 +10,7 @@
 #include "ui/references/refs_memory.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,15 @@ struct FrameMemory {
     orvo_ui::Rect open_button;
     orvo_ui::Rect title_block;
     orvo_ui::Rect status_line;
+    // The content's main area: the diff, the commit detail or Branches & Remotes.
+    orvo_ui::Rect content_main;
 
     // The status line as displayed last (also the label of the "git.status" node).
     std::string status_text;
+
+    // A shortcut key that put the caret into a text input: its auto-repeat while it is held
+    // must not type into that input.
+    std::optional<char32_t> focusing_key;
 
     FrameControl hovered = FrameControl::None;
     orvo_ui::Point pointer;

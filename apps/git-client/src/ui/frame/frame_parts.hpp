@@ -21,6 +21,8 @@ namespace git_client::ui {
 
 // One animation step of the navigation flap for a frame drawn at `now`.
 void advance_flap(GitClientApp& app, GitClientApp::Clock::time_point now);
+// The narrow overlay covers the screen's own controls while it is open.
+[[nodiscard]] bool overlay_open(const GitClientApp& app);
 // The hamburger button of narrow layouts, filled with the accent colour while the flap is open.
 void draw_navigation_toggle(const GitClientApp& app, const PaintContext& paint,
                             const orvo_ui::Rect& rect);
@@ -56,6 +58,14 @@ void draw_content(GitClientApp& app, const PaintContext& paint, const HeaderLayo
 // tabs, the layout switch, the syntax toggle, then the current screen's panes. Does not touch
 // the text focus.
 void frame_click(GitClientApp& app, orvo_ui::Point at);
+
+// The keys of the focused region (or of the screen's list while none has focus): arrows, pages,
+// Home and End, Space on the changes, Enter into a text input left without its caret, Escape out
+// of a region, "c" into the commit box. Whether the key was taken.
+bool region_key(GitClientApp& app, const orvo_ui::KeyEvent& key);
+// The auto-repeat of a key that put the caret into a text input, and its release, which must not
+// reach the input; the real release lets go of the key.
+bool swallows_focusing_key(GitClientApp& app, const orvo_ui::KeyEvent& key);
 
 // The frame control under a point, for hovering.
 [[nodiscard]] FrameControl control_at(const GitClientApp& app, orvo_ui::Point at);

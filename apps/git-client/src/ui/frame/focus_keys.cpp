@@ -1,0 +1,212 @@
+// The keys of the focused region, and of the screen's list while no region has focus: the arrow,
+// page, Home and End keys, Space on the changes, Enter back into a text input, Escape, and "c"
+// for the commit box.
+#include "app/git_client_app.hpp"
+#include "ui/frame/focus_regions.hpp"
+#include "ui/frame/frame_memory.hpp"
+#include "ui/frame/frame_parts.hpp"
+#include "ui/frame/panes.hpp"
+
+#include <algorithm>
+#include <optional>
+
+namespace git_client::ui {
+namespace {
+
+using orvo_ui::Key;
+using orvo_ui::KeyEvent;
+
+// A line of the commit detail for the arrow keys: about one line of its text.
+constexpr double detail_line = 20;
+
+enum class Move : uint8_t { LineUp, LineDown, PageUp, PageDown, First, Last };
+
+std::optional<Move> move_of(Key key) {
+    switch (key) {
+    case Key::Up:
+        return Move::LineUp;
+    case Key::Down:
+        return Move::LineDown;
+    case Key::PageUp:
+        return Move::PageUp;
+    case Key::PageDown:
+        return Move::PageDown;
+    case Key::Home:
+        return Move::First;
+    case Key::End:
+        return Move::Last;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The region the arrow and page keys act on: the focused list or view, or else the screen's list.
+FocusRegion key_target(const GitClientApp& app) {
+    switch (const FocusRegion region = app.focused_region()) {
+    case FocusRegion::ChangeLists:
+    case FocusRegion::Diff:
+    case FocusRegion::CommitList:
+    case FocusRegion::CommitDetail:
+        return region;
+    default:
+        break;
+    }
+    switch (app.screen()) {
+    case Screen::Changes:
+        return FocusRegion::ChangeLists;
+    case Screen::History:
+        return FocusRegion::CommitList;
+    case Screen::Branches:
+        return FocusRegion::None;
+    }
+    return FocusRegion::None;
+}
+
+// How far a list selection moves: a page is the rows in view, at least one; the ends are reached
+// by a step of the whole list.
+int list_step(Move move, double viewport, double pitch, size_t count) {
+    const int page = pitch > 0 ? std::max(1, static_cast<int>(viewport / pitch)) : 1;
+    const auto all = static_cast<int>(count);
+    switch (move) {
+    case Move::LineUp:
+        return -1;
+    case Move::LineDown:
+        return 1;
+    case Move::PageUp:
+        return -page;
+    case Move::PageDown:
+        return page;
+    case Move::First:
+        return -all;
+    case Move::Last:
+        return all;
+    }
+    return 0;
+}
+
+// A scrolled view's new offset; a page keeps one line of the last page in view.
+double scrolled(Move move, double offset, double line, double viewport, double limit) {
+    const double page = std::max(viewport - line, line);
+    double next = offset;
+    switch (move) {
+    case Move::LineUp:
+        next = offset - line;
+        break;
+    case Move::LineDown:
+        next = offset + line;
+        break;
+    case Move::PageUp:
+        next = offset - page;
+        break;
+    case Move::PageDown:
+        next = offset + page;
+        break;
+    case Move::First:
+        next = 0;
+        break;
+    case Move::Last:
+        next = limit;
+        break;
+    }
+    return std::clamp(next, 0.0, std::max(0.0, limit));
+}
+
+bool navigate(GitClientApp& app, Move move) {
+    const FrameMemory& frame = app.frame();
+    // The scrolled views run from below the header to the window's bottom, as for the wheel.
+    const double viewport = app.bounds().h - frame.header_height;
+    ScrollOffsets& scroll = app.scroll();
+    switch (key_target(app)) {
+    case FocusRegion::ChangeLists: {
+        const RepoSnapshot& snapshot = app.snapshot();
+        const PaneMetrics& m = frame.changes.pane_metrics;
+        const size_t count =
+            snapshot.staged.size() + snapshot.unstaged.size() + snapshot.untracked.size();
+        move_change_selection(
+            app, list_step(move, frame.changes.list.h, m.row_height + m.row_gap, count));
+        return true;
+    }
+    case FocusRegion::CommitList: {
+        const HistoryMemory& memory = frame.history;
+        const double list = memory.list.empty() ? viewport : memory.list.h;
+        move_commit_selection(
+            app, list_step(move, list, memory.row_pitch, app.snapshot().history.size()));
+        return true;
+    }
+    case FocusRegion::Diff:
+        scroll.diff = scrolled(move, scroll.diff, frame.changes.diff_metrics.line_height, viewport,
+                               diff_scroll_limit(app, viewport));
+        return true;
+    case FocusRegion::CommitDetail:
+        scroll.detail = scrolled(move, scroll.detail, detail_line, viewport,
+                                 detail_scroll_limit(app, viewport));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Space: the selected change's "+" or "−", while the keys belong to the change lists.
+bool toggle_selected_change(GitClientApp& app, const KeyEvent& key) {
+    const FocusRegion region = app.focused_region();
+    if (app.screen() != Screen::Changes ||
+        (region != FocusRegion::None && region != FocusRegion::ChangeLists))
+        return false;
+    // A held Space would stage and unstage the file over and over.
+    if (key.repeat || !app.selected_entry())
+        return true;
+    const ChangeSelection selection = app.selected_change();
+    app.toggle_file(*selection.area, selection.index);
+    return true;
+}
+
+// "c": the commit box, from anywhere on the Changes screen; the narrow overlay opens to show it.
+bool focus_commit_box(GitClientApp& app, const KeyEvent& key) {
+    if (app.screen() != Screen::Changes)
+        return false;
+    if (!key.repeat) {
+        if (app.narrow() && !app.flap().is_open())
+            app.flap().open = orvo_ui::nav_split::FlapOpen::Open;
+        app.focus_input(FocusedInput::CommitMessage);
+    }
+    app.frame().focusing_key = key.character;
+    return true;
+}
+
+bool plain_character(const KeyEvent& key, char32_t character) {
+    return key.key == Key::Character && key.character == character && !key.modifiers.command() &&
+           !key.modifiers.shift;
+}
+
+} // namespace
+
+bool swallows_focusing_key(GitClientApp& app, const KeyEvent& key) {
+    std::optional<char32_t>& held = app.frame().focusing_key;
+    if (!held || key.key != Key::Character || key.character != *held)
+        return false;
+    if (key.repeat)
+        return true;
+    held.reset();
+    return !key.pressed;
+}
+
+bool region_key(GitClientApp& app, const KeyEvent& key) {
+    if (const std::optional<Move> move = move_of(key.key))
+        return navigate(app, *move);
+    if (plain_character(key, U' '))
+        return toggle_selected_change(app, key);
+    if (plain_character(key, U'c'))
+        return focus_commit_box(app, key);
+    const FocusRegion region = app.focused_region();
+    if (key.key == Key::Enter && input_of(region) != FocusedInput::None) {
+        app.focus_region(region);
+        return true;
+    }
+    if (key.key == Key::Escape && region != FocusRegion::None && !overlay_open(app)) {
+        app.clear_focus();
+        return true;
+    }
+    return false;
+}
+
+} // namespace git_client::ui
