@@ -149,7 +149,7 @@ void paint_row(const PaneContext& c, const ChangeEntry& entry, size_t index, con
     const bool armed = !staged && c.app.stage_conflicted_armed(entry.path);
     const orvo_ui::Color raised =
         hovered ? theme.lift(theme.raised, hovered_button_lift) : theme.raised;
-    orvo_ui::surface::card(paint.scene, theme, button, 4, armed ? theme.deleted : raised);
+    orvo_ui::surface::card(paint.scene, theme, button, 4, armed ? theme.danger : raised);
     const std::string_view sign = staged ? "−" : "+";
     const TextStyle sign_style = TextStyle::code(14);
     const double sign_width = paint.text.measure_styled(sign, sign_style).width;
