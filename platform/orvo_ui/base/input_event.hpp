@@ -32,8 +32,12 @@ struct PointerEvent {
     PointerButton button = PointerButton::None;
     // Primary button held during a move (dragging).
     bool primary_held = false;
-    // 1 for a single press, 2 for a double press, 3 for a triple press.
+    // 1 for a single press, 2 for a double press, 3 for a triple press (then 1 again).
     int click_count = 1;
+    // This press follows the previous press of the same button within the double-click interval
+    // and distance, however many came before it: a press that is part of a double-click rather
+    // than a deliberate one of its own. False for presses synthesised for other reasons.
+    bool quick_repeat = false;
     Modifiers modifiers;
 };
 

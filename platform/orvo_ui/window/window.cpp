@@ -226,6 +226,7 @@ class AppWindow final : public QWidget, public AccessibleTreeOwner {
         PointerEvent pointer_event =
             pointer(event, PointerEvent::Kind::Press, button_of(event.button()));
         pointer_event.click_count = click_count_;
+        pointer_event.quick_repeat = repeated;
         deliver(pointer_event);
     }
 

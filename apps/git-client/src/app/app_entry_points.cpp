@@ -41,15 +41,23 @@ struct ReferenceOperation {
 } // namespace
 
 template <typename OnRepository, typename OnSnapshot>
-bool GitClientApp::move_changes(OnRepository on_repository, OnSnapshot on_snapshot) {
+bool GitClientApp::move_changes(OnRepository on_repository, OnSnapshot on_snapshot,
+                                AfterMove after) {
+    const MoveStart start = move_start();
     if (const std::string* path = open_repository_path(mode_)) {
         const Status moved = on_repository(*path);
-        finish_operation(moved);
+        if (after == AfterMove::KeepSelection)
+            finish_move(moved, start);
+        else
+            finish_operation(moved);
         return moved.has_value();
     }
     on_snapshot();
     finish_operation({});
-    select_first_change();
+    if (after == AfterMove::KeepSelection)
+        keep_selection(start);
+    else
+        select_first_change();
     return true;
 }
 
@@ -90,7 +98,8 @@ void GitClientApp::discard_file(ChangeArea area, size_t position) {
     const auto& list = snapshot_.list(area);
     if (position >= list.size())
         return;
-    finish_operation(git_client::discard_file(*path, list[position].path));
+    const MoveStart start = move_start();
+    finish_move(git_client::discard_file(*path, list[position].path), start);
 }
 
 void GitClientApp::toggle_hunk(size_t hunk) {
@@ -114,7 +123,8 @@ void GitClientApp::discard_hunk(size_t hunk) {
     const ChangeEntry* entry = selected_entry();
     if (!entry || entry->area == ChangeArea::Staged)
         return;
-    finish_operation(git_client::discard_hunk(*path, shown_target(hunk)));
+    const MoveStart start = move_start();
+    finish_move(git_client::discard_hunk(*path, shown_target(hunk)), start);
 }
 
 HunkTarget GitClientApp::shown_target(size_t hunk) const {
@@ -143,7 +153,8 @@ void GitClientApp::commit_staged(const std::string& message) {
         [&] {
             demo_commit(snapshot_, message, seconds_since_epoch());
             graph_ = compute_graph(snapshot_.history);
-        });
+        },
+        AfterMove::SelectFirst);
     if (!committed)
         return;
     commit_input_.set_text("");

@@ -4,6 +4,7 @@
 #include "app/outgoing_action.hpp"
 #include "core/environment.hpp"
 #include "core/text.hpp"
+#include "ops/conflict_markers.hpp"
 #include "ops/demo_ops.hpp"
 #include "repo/snapshot_loader.hpp"
 
@@ -142,6 +143,10 @@ void GitClientApp::arm_delete_branch(std::string name) {
     pending_ = DeleteBranchArmed{std::move(name)};
 }
 
+void GitClientApp::arm_stage_conflicted(std::string path) {
+    pending_ = StageConflictedArmed{std::move(path)};
+}
+
 bool GitClientApp::discard_file_armed() const {
     const ChangeEntry* entry = selected_entry();
     return entry && pending_ == PendingConfirmation{DiscardFileArmed{entry->area, entry->path}};
@@ -156,6 +161,17 @@ bool GitClientApp::discard_hunk_armed(size_t hunk) const {
 bool GitClientApp::delete_branch_armed(std::string_view name) const {
     const auto* armed = std::get_if<DeleteBranchArmed>(&pending_);
     return armed && armed->name == name;
+}
+
+bool GitClientApp::stage_conflicted_armed(std::string_view path) const {
+    const auto* armed = std::get_if<StageConflictedArmed>(&pending_);
+    return armed && armed->path == path;
+}
+
+bool GitClientApp::conflict_markers_left(const ChangeEntry& entry) const {
+    const std::string* path = open_repository_path(mode_);
+    return path && entry.kind == ChangeKind::Conflicted && entry.area != ChangeArea::Staged &&
+           has_conflict_markers(*path, entry.path);
 }
 
 // --- selection and navigation ---
@@ -317,6 +333,7 @@ void GitClientApp::finish_operation(const Status& result) {
         return;
     }
     status_.reset();
+    ++snapshot_version_;
     reload();
 }
 
@@ -324,6 +341,7 @@ void GitClientApp::finish_operation(const Status& result) {
 
 void GitClientApp::replace_repository(RepoSnapshot snapshot, DiffTable diffs) {
     disarm();
+    ++snapshot_version_;
     snapshot_ = std::move(snapshot);
     diffs_ = std::move(diffs);
     graph_ = compute_graph(snapshot_.history);
@@ -332,6 +350,23 @@ void GitClientApp::replace_repository(RepoSnapshot snapshot, DiffTable diffs) {
 
 void GitClientApp::select_first_change() {
     selected_change_ = {first_non_empty_area(snapshot_), 0};
+}
+
+GitClientApp::MoveStart GitClientApp::move_start() const {
+    return {anchor_of(snapshot_, selected_change_), scroll_.diff};
+}
+
+void GitClientApp::keep_selection(const MoveStart& start) {
+    const KeptSelection kept = selection_after_move(snapshot_, start.anchor);
+    selected_change_ = kept.selection;
+    // The diff is clamped to its length where it is drawn, which only the view knows.
+    scroll_.diff = kept.same_file ? start.diff_scroll : 0;
+}
+
+void GitClientApp::finish_move(const Status& result, const MoveStart& start) {
+    finish_operation(result);
+    if (result)
+        keep_selection(start);
 }
 
 void GitClientApp::update_flap_layout() {

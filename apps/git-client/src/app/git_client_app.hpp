@@ -8,6 +8,7 @@
 #pragma once
 
 #include "actions/catalogue.hpp"
+#include "app/kept_selection.hpp"
 #include "app/navigation_state.hpp"
 #include "app/repository_mode.hpp"
 #include "core/error.hpp"
@@ -70,8 +71,14 @@ struct DeleteBranchArmed {
     std::string name;
     bool operator==(const DeleteBranchArmed&) const = default;
 };
-using PendingConfirmation =
-    std::variant<NoConfirmation, DiscardFileArmed, DiscardHunkArmed, DeleteBranchArmed>;
+// A conflicted file whose working-tree text still has conflict markers: staging it would record
+// the markers as its content.
+struct StageConflictedArmed {
+    std::string path;
+    bool operator==(const StageConflictedArmed&) const = default;
+};
+using PendingConfirmation = std::variant<NoConfirmation, DiscardFileArmed, DiscardHunkArmed,
+                                         DeleteBranchArmed, StageConflictedArmed>;
 
 // The requests of the Branches & Remotes screen on references.
 namespace reference_action {
@@ -159,6 +166,9 @@ class GitClientApp final : public orvo_ui::Application {
 
     [[nodiscard]] const RepoSnapshot& snapshot() const { return snapshot_; }
     [[nodiscard]] const DiffTable& diffs() const { return diffs_; }
+    // Moves on with every snapshot shown (opened, reloaded, or moved by an operation), so that a
+    // press can tell whether the rows under the pointer may have moved since the one before it.
+    [[nodiscard]] uint64_t snapshot_version() const { return snapshot_version_; }
     [[nodiscard]] const HistoryGraph& graph() const { return graph_; }
     // What the window works on: the snapshot is the open repository's, the demonstration's, or
     // empty while no repository is open.
@@ -238,10 +248,15 @@ class GitClientApp final : public orvo_ui::Application {
     void arm_discard_file();
     void arm_discard_hunk(size_t hunk);
     void arm_delete_branch(std::string name);
+    void arm_stage_conflicted(std::string path);
     // Whether the armed confirmation is for exactly this target as it is now.
     [[nodiscard]] bool discard_file_armed() const;
     [[nodiscard]] bool discard_hunk_armed(size_t hunk) const;
     [[nodiscard]] bool delete_branch_armed(std::string_view name) const;
+    [[nodiscard]] bool stage_conflicted_armed(std::string_view path) const;
+    // A conflicted entry of the open repository whose working-tree file still has conflict
+    // markers, read now: the user may have resolved it since the snapshot was loaded.
+    [[nodiscard]] bool conflict_markers_left(const ChangeEntry& entry) const;
 
     // --- messages and settings ---
 
@@ -338,16 +353,31 @@ class GitClientApp final : public orvo_ui::Application {
   private:
     void replace_repository(RepoSnapshot snapshot, DiffTable diffs);
     void select_first_change();
+    // Where the selection and the diff scroll stood when a move of the change lists began.
+    struct MoveStart {
+        std::optional<SelectionAnchor> anchor;
+        double diff_scroll = 0;
+    };
+    [[nodiscard]] MoveStart move_start() const;
+    // After a move of the change lists: the selection stays with the user's work (see
+    // selection_after_move), and the diff keeps its scroll while it shows the same file.
+    void keep_selection(const MoveStart& start);
+    // finish_operation, then keep_selection when the operation succeeded.
+    void finish_move(const Status& result, const MoveStart& start);
     // Hunk `hunk` of the selected change as its diff shows it.
     [[nodiscard]] HunkTarget shown_target(size_t hunk) const;
     void update_flap_layout();
     // Whether the focused region's text input takes the typing; sets the inputs' focus flags.
     void set_typing(bool typing);
+    // What a move of the change lists selects afterwards: the user's work (stage, unstage), or
+    // the first change (a commit, which empties a list the user is done with).
+    enum class AfterMove : uint8_t { KeepSelection, SelectFirst };
     // A move of the change lists, ended as an operation: `on_repository` on the open repository,
     // or else `on_snapshot` on the snapshot in memory (the demonstration's; the empty state's has
     // nothing to move). Whether the move was made.
     template <typename OnRepository, typename OnSnapshot>
-    bool move_changes(OnRepository on_repository, OnSnapshot on_snapshot);
+    bool move_changes(OnRepository on_repository, OnSnapshot on_snapshot,
+                      AfterMove after = AfterMove::KeepSelection);
     void simulate_remote(RemoteKind kind);
 
     // Repository state.
@@ -355,6 +385,7 @@ class GitClientApp final : public orvo_ui::Application {
     DiffTable diffs_;
     HistoryGraph graph_;
     RepositoryMode mode_;
+    uint64_t snapshot_version_ = 0;
 
     // Selection, navigation, input.
     ChangeSelection selected_change_;

@@ -200,18 +200,23 @@ class AppDemonstration : public ::testing::Test {
     GitClientApp app{Demonstration{}, demo.snapshot, demo.diffs};
 };
 
-TEST_F(AppDemonstration, FileMovesEditTheListsAndReselect) {
+TEST_F(AppDemonstration, FileMovesEditTheListsAndKeepTheSelectionWithTheWork) {
     const ChangeEntry untracked = demo.snapshot.untracked[0];
+    const std::string next = demo.snapshot.untracked[1].path;
     app.select_change(ChangeArea::Untracked, 0);
 
     app.toggle_file(ChangeArea::Untracked, 0);
     EXPECT_EQ(app.snapshot().staged.back().path, untracked.path);
     EXPECT_EQ(app.snapshot().staged.back().kind, ChangeKind::Added);
-    EXPECT_EQ(app.selected_change(), (ChangeSelection{ChangeArea::Staged, 0}));
+    EXPECT_EQ(app.selected_change(), (ChangeSelection{ChangeArea::Untracked, 0}));
+    ASSERT_NE(app.selected_entry(), nullptr);
+    EXPECT_EQ(app.selected_entry()->path, next) << "the next file took the staged one's place";
 
     app.unstage_all();
     EXPECT_TRUE(app.snapshot().staged.empty());
-    EXPECT_EQ(app.selected_change(), (ChangeSelection{ChangeArea::Unstaged, 0}));
+    ASSERT_NE(app.selected_entry(), nullptr);
+    EXPECT_EQ(app.selected_entry()->area, ChangeArea::Untracked);
+    EXPECT_EQ(app.selected_entry()->path, next) << "still untracked, so still selected";
 
     app.stage_all();
     EXPECT_TRUE(app.snapshot().unstaged.empty());

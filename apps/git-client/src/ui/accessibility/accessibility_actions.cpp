@@ -93,6 +93,8 @@ bool GitClientApp::perform_action(std::string_view node_id, const orvo_ui::Acces
             return perform_card_filter_action(*this, filter.card, action);
     if (!action.activates())
         return false;
+    // An activation is a deliberate press of its own, never part of the pointer's double-click.
+    frame().press = {};
     if (node_id == open_button_id && in_mode<NoRepository>()) {
         open_repository_from_input();
         return true;

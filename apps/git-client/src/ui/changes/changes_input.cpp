@@ -1,6 +1,8 @@
 // Presses and pointer motion on the Changes screen: the file bar's "Discard file", the hunk
-// buttons, then the pane's hit list. The two discard controls ask twice; any other press on the
-// screen disarms them.
+// buttons, then the pane's hit list. The two discard controls, and the stage button of a file
+// that still has conflict markers, ask twice; any other press on the screen disarms them. The
+// second press of a double-click confirms nothing: a user who double-clicks has not read the
+// question yet.
 #include "app/git_client_app.hpp"
 #include "ui/frame/frame_memory.hpp"
 #include "ui/frame/panes.hpp"
@@ -15,13 +17,46 @@ template <typename Hits> auto first_hit(const Hits& hits, orvo_ui::Point at) {
                         [&](const auto& hit) { return hit.rect.contains(at); });
 }
 
+bool quick_repeat(GitClientApp& app) {
+    return app.frame().press.quick_repeat;
+}
+
+// The conflicted entry a row button would stage, while its working-tree file still has markers.
+const ChangeEntry* conflicted_with_markers(const GitClientApp& app, const PaneHit& hit) {
+    const std::vector<ChangeEntry>& list = app.snapshot().list(hit.area);
+    if (hit.kind != PaneHitKind::RowButton || hit.index >= list.size())
+        return nullptr;
+    const ChangeEntry& entry = list[hit.index];
+    return app.conflict_markers_left(entry) ? &entry : nullptr;
+}
+
+// The press that confirms the armed stage of a conflicted file, which must keep it armed.
+bool confirms_stage(const GitClientApp& app, const PaneHit& hit) {
+    const std::vector<ChangeEntry>& list = app.snapshot().list(hit.area);
+    return hit.kind == PaneHitKind::RowButton && hit.area != ChangeArea::Staged &&
+           hit.index < list.size() && app.stage_conflicted_armed(list[hit.index].path);
+}
+
+void press_row_button(GitClientApp& app, const PaneHit& hit) {
+    if (confirms_stage(app, hit)) {
+        if (!quick_repeat(app))
+            app.toggle_file(hit.area, hit.index);
+        return;
+    }
+    if (const ChangeEntry* entry = conflicted_with_markers(app, hit)) {
+        app.arm_stage_conflicted(entry->path);
+        return;
+    }
+    app.toggle_file(hit.area, hit.index);
+}
+
 void run_pane_hit(GitClientApp& app, const PaneHit& hit) {
     switch (hit.kind) {
     case PaneHitKind::Row:
         app.select_change(hit.area, hit.index);
         return;
     case PaneHitKind::RowButton:
-        app.toggle_file(hit.area, hit.index);
+        press_row_button(app, hit);
         return;
     case PaneHitKind::StageAll:
         app.stage_all();
@@ -43,6 +78,8 @@ void press_discard_file(GitClientApp& app) {
         app.arm_discard_file();
         return;
     }
+    if (quick_repeat(app))
+        return;
     const ChangeSelection selection = app.selected_change();
     if (selection.area)
         app.discard_file(*selection.area, selection.index);
@@ -58,18 +95,24 @@ void press_hunk_button(GitClientApp& app, const HunkButton& button) {
         app.arm_discard_hunk(button.hunk);
         return;
     }
-    app.discard_hunk(button.hunk);
+    if (!quick_repeat(app))
+        app.discard_hunk(button.hunk);
 }
 
 } // namespace
 
 bool changes_list_click(GitClientApp& app, orvo_ui::Point at) {
-    app.disarm();
     const std::vector<PaneHit>& hits = app.frame().changes.pane_hits;
     const auto hit = first_hit(hits, at);
-    if (hit == hits.end())
+    if (hit == hits.end()) {
+        app.disarm();
         return false;
-    run_pane_hit(app, PaneHit(*hit));
+    }
+    // The entry point may reload the snapshot; the press works on its own copy.
+    const PaneHit pressed(*hit);
+    if (!confirms_stage(app, pressed))
+        app.disarm();
+    run_pane_hit(app, pressed);
     return true;
 }
 

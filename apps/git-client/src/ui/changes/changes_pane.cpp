@@ -144,14 +144,19 @@ void paint_row(const PaneContext& c, const ChangeEntry& entry, size_t index, con
     paint_row_texts(paint, entry, row, button.left());
 
     const bool hovered = c.memory.pointer && button.contains(*c.memory.pointer);
-    orvo_ui::surface::card(paint.scene, theme, button, 4,
-                           hovered ? theme.lift(theme.raised, hovered_button_lift) : theme.raised);
     const bool staged = entry.area == ChangeArea::Staged;
+    // Armed to stage a file that still has conflict markers: it looks as an armed discard does.
+    const bool armed = !staged && c.app.stage_conflicted_armed(entry.path);
+    const orvo_ui::Color raised =
+        hovered ? theme.lift(theme.raised, hovered_button_lift) : theme.raised;
+    orvo_ui::surface::card(paint.scene, theme, button, 4, armed ? theme.danger : raised);
     const std::string_view sign = staged ? "−" : "+";
     const TextStyle sign_style = TextStyle::code(14);
     const double sign_width = paint.text.measure_styled(sign, sign_style).width;
     draw_centred(paint, sign, button.x + (button.w - sign_width) / 2, button, sign_style,
-                 staged ? theme.deleted : theme.added);
+                 armed    ? orvo_ui::white
+                 : staged ? theme.deleted
+                          : theme.added);
 
     c.memory.pane_hits.push_back(
         {PaneHitKind::RowButton, entry.area, index, button.intersected(c.list)});

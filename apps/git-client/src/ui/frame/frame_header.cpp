@@ -142,6 +142,8 @@ void draw_syntax_toggle(GitClientApp& app, const PaintContext& paint, const Rect
 StatusLine status_line(const GitClientApp& app, const orvo_ui::Theme& theme) {
     if (app.remote_busy())
         return {orvo_ui::I18nManager::lookup("git-remote-running"), theme.secondary_text};
+    if (const auto* armed = std::get_if<StageConflictedArmed>(&app.pending_confirmation()))
+        return {fmt::format("{} still has conflict markers", armed->path), theme.deleted};
     if (const auto& message = app.status_message())
         return {*message, theme.deleted};
     const RepoSnapshot& snapshot = app.snapshot();

@@ -60,19 +60,27 @@ void pass_to_all_inputs(GitClientApp& app, const PointerEvent& event) {
         input->handle_event(event);
 }
 
-bool pointer_press(GitClientApp& app, const PointerEvent& press) {
+void deliver_press(GitClientApp& app, const PointerEvent& press) {
     if (app.in_mode<NoRepository>() && app.frame().open_button.contains(press.position)) {
         app.open_repository_from_input();
-        return true;
+        return;
     }
     if (const auto [input, index] = input_at(app, press.position); input) {
         app.focus_input(index);
         input->handle_event(press);
-        return true;
+        return;
     }
     app.focus_region(ui::region_at(app, press.position));
     if (!app.in_mode<NoRepository>())
         ui::frame_click(app, press.position);
+}
+
+bool pointer_press(GitClientApp& app, const PointerEvent& press) {
+    const std::optional<ui::PressInFlight> in_flight = ui::begin_press(app, press);
+    if (!in_flight)
+        return true;
+    deliver_press(app, press);
+    ui::end_press(app, *in_flight);
     return true;
 }
 
@@ -173,6 +181,11 @@ bool key(GitClientApp& app, const KeyEvent& key) {
         return true;
     if (!key.pressed)
         return false;
+    // Escape drops an armed confirmation wherever it is pressed, on top of its other duties.
+    const bool disarmed = key.key == Key::Escape &&
+                          !std::holds_alternative<NoConfirmation>(app.pending_confirmation());
+    if (disarmed)
+        app.disarm();
     if (key.key == Key::Tab && !key.modifiers.command()) {
         ui::cycle_focus(app, key.modifiers.shift ? -1 : 1);
         return true;
@@ -186,7 +199,7 @@ bool key(GitClientApp& app, const KeyEvent& key) {
             return input->handle_event(key);
         return true;
     }
-    return !app.in_mode<NoRepository>() && shortcut(app, key);
+    return (!app.in_mode<NoRepository>() && shortcut(app, key)) || disarmed;
 }
 
 // Typed and composed text belongs to the focused input, if any.

@@ -6,6 +6,7 @@
 #include "app/navigation_state.hpp"
 #include "orvo_ui/base/geometry.hpp"
 #include "ui/changes/changes_memory.hpp"
+#include "ui/frame/press_memory.hpp"
 #include "ui/history/history_memory.hpp"
 #include "ui/references/refs_memory.hpp"
 
@@ -65,6 +66,7 @@ struct FrameMemory {
 
     FrameControl hovered = FrameControl::None;
     orvo_ui::Point pointer;
+    ui::PressMemory press;
 
     ui::ChangesMemory changes;
     ui::HistoryMemory history;

@@ -4,10 +4,13 @@
 #include "app/git_client_app.hpp"
 #include "orvo_ui/base/color.hpp"
 #include "orvo_ui/base/geometry.hpp"
+#include "orvo_ui/base/input_event.hpp"
 #include "ui/frame/frame_layout.hpp"
 #include "ui/frame/frame_memory.hpp"
 #include "ui/frame/paint_context.hpp"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace git_client::ui {
@@ -69,5 +72,22 @@ bool swallows_focusing_key(GitClientApp& app, const orvo_ui::KeyEvent& key);
 
 // The frame control under a point, for hovering.
 [[nodiscard]] FrameControl control_at(const GitClientApp& app, orvo_ui::Point at);
+
+// --- press guard ---
+
+// What a primary press lies on, and the snapshot it was aimed at.
+struct PressInFlight {
+    PressedItem item;
+    uint64_t snapshot_version = 0;
+};
+// Before a primary press reaches the controls: nothing when it must be ignored (a quick repeat,
+// after a press that moved the rows, that lands on another item than that press did); otherwise
+// the press, recorded as the one being handled.
+[[nodiscard]] std::optional<PressInFlight> begin_press(GitClientApp& app,
+                                                       const orvo_ui::PointerEvent& press);
+// After the press: remembers what it acted on when it moved the rows.
+void end_press(GitClientApp& app, const PressInFlight& press);
+// The item under a point as the last frame drew it.
+[[nodiscard]] PressedItem pressed_item_at(const GitClientApp& app, orvo_ui::Point at);
 
 } // namespace git_client::ui

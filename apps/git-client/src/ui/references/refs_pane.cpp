@@ -26,6 +26,9 @@ void run(GitClientApp& app, const RefsHit& hit) {
             app.arm_delete_branch(hit.branch);
             return;
         }
+        // The second press of a double-click has not read the question.
+        if (app.frame().press.quick_repeat)
+            return;
         app.reference_action(reference_action::Delete{hit.branch, true});
         return;
     case RefsHitKind::ApplyStash:
