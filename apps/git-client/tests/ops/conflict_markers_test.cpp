@@ -33,12 +33,7 @@ TEST(ConflictMarkers, AreReadFromTheWorkingTreeOfARealConflict) {
     testing::TestRepo repo("markers");
     repo.git({"config", "user.name", "Tester"});
     repo.git({"config", "user.email", "tester@example.test"});
-    repo.commit_file("c.txt", "base\n", "base");
-    repo.git({"checkout", "-q", "-b", "other"});
-    repo.commit_file("c.txt", "theirs\n", "theirs");
-    repo.git({"checkout", "-q", "main"});
-    repo.commit_file("c.txt", "ours\n", "ours");
-    ASSERT_NE(repo.try_git({"merge", "-q", "other"}).status, 0);
+    ASSERT_TRUE(repo.conflict_on("c.txt"));
     const std::string subfolder = (repo.path() / "sub").string();
     repo.write("sub/keep", "");
 

@@ -133,4 +133,13 @@ std::string TestRepo::commit_empty(const std::string& message) const {
     return head_id();
 }
 
+bool TestRepo::conflict_on(const std::string& relative) const {
+    commit_file(relative, "base\n", "base");
+    git({"checkout", "-q", "-b", "other"});
+    commit_file(relative, "theirs\n", "theirs");
+    git({"checkout", "-q", "main"});
+    commit_file(relative, "ours\n", "ours");
+    return try_git({"merge", "-q", "other"}).status != 0;
+}
+
 } // namespace git_client::testing

@@ -44,6 +44,10 @@ class TestRepo {
     [[nodiscard]] std::string head_id() const;
     // `git commit --allow-empty` with the message; returns the new commit's id.
     std::string commit_empty(const std::string& message) const;
+    // Commits "base" to `relative` on the current branch "main", "theirs" on a branch "other" and
+    // "ours" on main, then merges "other": the merge stops with `relative` conflicted, its
+    // markers in the working tree. False when git did not stop.
+    [[nodiscard]] bool conflict_on(const std::string& relative) const;
 
   private:
     struct Existing {};

@@ -11,12 +11,7 @@ namespace {
 class ConflictStage : public PressTest {
   protected:
     void SetUp() override {
-        repo.commit_file("c.txt", "base\n", "base");
-        repo.git({"checkout", "-q", "-b", "other"});
-        repo.commit_file("c.txt", "theirs\n", "theirs");
-        repo.git({"checkout", "-q", "main"});
-        repo.commit_file("c.txt", "ours\n", "ours");
-        ASSERT_NE(repo.try_git({"merge", "-q", "other"}).status, 0);
+        ASSERT_TRUE(repo.conflict_on("c.txt"));
         ASSERT_EQ(porcelain(repo), "UU c.txt\n");
     }
 

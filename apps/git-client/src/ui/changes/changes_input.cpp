@@ -12,11 +12,6 @@
 namespace git_client::ui {
 namespace {
 
-template <typename Hits> auto first_hit(const Hits& hits, orvo_ui::Point at) {
-    return std::find_if(hits.begin(), hits.end(),
-                        [&](const auto& hit) { return hit.rect.contains(at); });
-}
-
 bool quick_repeat(GitClientApp& app) {
     return app.frame().press.quick_repeat;
 }

@@ -10,12 +10,20 @@
 #include "ui/history/history_memory.hpp"
 #include "ui/references/refs_memory.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace git_client {
+
+namespace ui {
+// The first entry of a hit list of the last frame whose rectangle contains the point.
+template <typename Hits> [[nodiscard]] auto first_hit(const Hits& hits, orvo_ui::Point at) {
+    return std::ranges::find_if(hits, [&](const auto& hit) { return hit.rect.contains(at); });
+}
+} // namespace ui
 
 // A screen tab as drawn: which screen it shows and where it was.
 struct TabHit {

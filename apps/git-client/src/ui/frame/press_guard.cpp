@@ -21,10 +21,6 @@ PressedItem item_of(Kind kind, uint8_t control = 0, ChangeArea area = ChangeArea
     return item;
 }
 
-template <typename Hits> auto first_hit(const Hits& hits, orvo_ui::Point at) {
-    return std::ranges::find_if(hits, [&](const auto& hit) { return hit.rect.contains(at); });
-}
-
 PressedItem pane_item(const GitClientApp& app, orvo_ui::Point at) {
     const std::vector<PaneHit>& hits = app.frame().changes.pane_hits;
     const auto hit = first_hit(hits, at);
