@@ -8,6 +8,7 @@
 #include "orvo_ui/text/text_renderer.hpp"
 #include "orvo_ui/widgets/theme.hpp"
 #include "orvo_ui/window/frame.hpp"
+#include "orvo_ui/window/press_run.hpp"
 #include "orvo_ui/window/scene_painter.hpp"
 
 #include <QApplication>
@@ -26,8 +27,7 @@
 namespace orvo_ui::detail {
 namespace {
 
-constexpr int frame_interval_ms = 16; // about 60 frames a second while animating
-constexpr double multi_click_distance = 4;
+constexpr int frame_interval_ms = 16;         // about 60 frames a second while animating
 constexpr double lines_per_notch = 1.0 / 120; // Qt's angle delta: 120 per notch
 
 Modifiers modifiers_of(Qt::KeyboardModifiers qt) {
@@ -212,22 +212,24 @@ class AppWindow final : public QWidget, public AccessibleTreeOwner {
 
   private:
     void press(const QMouseEvent& event) {
-        const auto now = std::chrono::steady_clock::now();
         const QPointF position = event.localPos();
-        const bool repeated =
-            event.button() == last_press_button_ &&
-            now - last_press_ < std::chrono::milliseconds(QApplication::doubleClickInterval()) &&
-            std::hypot(position.x() - last_press_position_.x(),
-                       position.y() - last_press_position_.y()) <= multi_click_distance;
-        click_count_ = repeated ? click_count_ % 3 + 1 : 1;
-        last_press_ = now;
-        last_press_position_ = position;
-        last_press_button_ = event.button();
+        const bool repeated = press_run_.follows(
+            {press_time(event), {position.x(), position.y()}, static_cast<int>(event.button())});
         PointerEvent pointer_event =
             pointer(event, PointerEvent::Kind::Press, button_of(event.button()));
-        pointer_event.click_count = click_count_;
+        pointer_event.click_count = press_run_.click_count();
         pointer_event.quick_repeat = repeated;
         deliver(pointer_event);
+    }
+
+    // The windowing system's stamp; a platform without stamps gives 0, and the time of handling
+    // stands in.
+    static uint64_t press_time(const QMouseEvent& event) {
+        if (event.timestamp() != 0)
+            return event.timestamp();
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch())
+                                         .count());
     }
 
     static PointerEvent pointer(const QMouseEvent& event, PointerEvent::Kind kind,
@@ -275,10 +277,7 @@ class AppWindow final : public QWidget, public AccessibleTreeOwner {
     TextRenderer& text_;
     QTimer frame_timer_;
     std::optional<Rect> last_caret_;
-    std::chrono::steady_clock::time_point last_press_;
-    QPointF last_press_position_;
-    Qt::MouseButton last_press_button_ = Qt::NoButton;
-    int click_count_ = 0;
+    PressRun press_run_{static_cast<uint64_t>(QApplication::doubleClickInterval())};
     AccessibleTree accessible_tree_;
 };
 
