@@ -32,6 +32,51 @@ double reveal(double offset, double top, double bottom, double viewport) {
     return offset;
 }
 
+std::optional<Step> step_of(Key key) {
+    switch (key) {
+    case Key::Up:
+        return Step::LineUp;
+    case Key::Down:
+        return Step::LineDown;
+    case Key::PageUp:
+        return Step::PageUp;
+    case Key::PageDown:
+        return Step::PageDown;
+    case Key::Home:
+        return Step::Start;
+    case Key::End:
+        return Step::End;
+    default:
+        return std::nullopt;
+    }
+}
+
+double stepped(Step step, double offset, double line, double viewport, double limit) {
+    const double page = std::max(viewport - line, line);
+    double next = offset;
+    switch (step) {
+    case Step::LineUp:
+        next = offset - line;
+        break;
+    case Step::LineDown:
+        next = offset + line;
+        break;
+    case Step::PageUp:
+        next = offset - page;
+        break;
+    case Step::PageDown:
+        next = offset + page;
+        break;
+    case Step::Start:
+        next = 0;
+        break;
+    case Step::End:
+        next = limit;
+        break;
+    }
+    return std::clamp(next, 0.0, std::max(0.0, limit));
+}
+
 RowSpan rows_in_view(size_t count, double pitch, double row_height, double offset,
                      double viewport) {
     if (count == 0 || pitch <= 0 || viewport <= 0)

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "orvo_ui/base/geometry.hpp"
+#include "orvo_ui/base/input_event.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace orvo_ui {
@@ -23,6 +25,14 @@ namespace scrolling {
 // The offset nearest to `offset` that shows the item [top, bottom) whole, or its top when it is
 // taller than the viewport.
 [[nodiscard]] double reveal(double offset, double top, double bottom, double viewport);
+
+// What the scrolling keys ask of a list or a view: Up and Down a line, Page Up and Page Down a
+// page, Home and End the ends.
+enum class Step : uint8_t { LineUp, LineDown, PageUp, PageDown, Start, End };
+[[nodiscard]] std::optional<Step> step_of(Key key);
+// The offset after `step` in a view scrolled by lines of `line` up to `limit`; a page keeps one
+// line of the page before it in view.
+[[nodiscard]] double stepped(Step step, double offset, double line, double viewport, double limit);
 
 // The rows [first, end) of a list that reach into a viewport: row i spans
 // [i·pitch − offset, i·pitch − offset + row_height) from the viewport's top, for a list whose

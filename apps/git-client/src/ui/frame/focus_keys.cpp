@@ -2,6 +2,7 @@
 // page, Home and End keys, Space on the changes, Enter back into a text input, Escape, and "c"
 // for the commit box.
 #include "app/git_client_app.hpp"
+#include "orvo_ui/widgets/scroll_bar.hpp"
 #include "ui/frame/focus_regions.hpp"
 #include "ui/frame/frame_memory.hpp"
 #include "ui/frame/frame_parts.hpp"
@@ -19,26 +20,7 @@ using orvo_ui::KeyEvent;
 // A line of the commit detail for the arrow keys: about one line of its text.
 constexpr double detail_line = 20;
 
-enum class Move : uint8_t { LineUp, LineDown, PageUp, PageDown, First, Last };
-
-std::optional<Move> move_of(Key key) {
-    switch (key) {
-    case Key::Up:
-        return Move::LineUp;
-    case Key::Down:
-        return Move::LineDown;
-    case Key::PageUp:
-        return Move::PageUp;
-    case Key::PageDown:
-        return Move::PageDown;
-    case Key::Home:
-        return Move::First;
-    case Key::End:
-        return Move::Last;
-    default:
-        return std::nullopt;
-    }
-}
+using Move = orvo_ui::scrolling::Step;
 
 // The region the arrow and page keys act on: the focused list or view, or else the screen's list.
 FocusRegion key_target(const GitClientApp& app) {
@@ -76,39 +58,12 @@ int list_step(Move move, double viewport, double pitch, size_t count) {
         return -page;
     case Move::PageDown:
         return page;
-    case Move::First:
+    case Move::Start:
         return -all;
-    case Move::Last:
+    case Move::End:
         return all;
     }
     return 0;
-}
-
-// A scrolled view's new offset; a page keeps one line of the last page in view.
-double scrolled(Move move, double offset, double line, double viewport, double limit) {
-    const double page = std::max(viewport - line, line);
-    double next = offset;
-    switch (move) {
-    case Move::LineUp:
-        next = offset - line;
-        break;
-    case Move::LineDown:
-        next = offset + line;
-        break;
-    case Move::PageUp:
-        next = offset - page;
-        break;
-    case Move::PageDown:
-        next = offset + page;
-        break;
-    case Move::First:
-        next = 0;
-        break;
-    case Move::Last:
-        next = limit;
-        break;
-    }
-    return std::clamp(next, 0.0, std::max(0.0, limit));
 }
 
 bool navigate(GitClientApp& app, Move move) {
@@ -134,12 +89,13 @@ bool navigate(GitClientApp& app, Move move) {
         return true;
     }
     case FocusRegion::Diff:
-        scroll.diff = scrolled(move, scroll.diff, frame.changes.diff_metrics.line_height, viewport,
-                               diff_scroll_limit(app, viewport));
+        scroll.diff =
+            orvo_ui::scrolling::stepped(move, scroll.diff, frame.changes.diff_metrics.line_height,
+                                        viewport, diff_scroll_limit(app, viewport));
         return true;
     case FocusRegion::CommitDetail:
-        scroll.detail = scrolled(move, scroll.detail, detail_line, viewport,
-                                 detail_scroll_limit(app, viewport));
+        scroll.detail = orvo_ui::scrolling::stepped(move, scroll.detail, detail_line, viewport,
+                                                    detail_scroll_limit(app, viewport));
         return true;
     default:
         return false;
@@ -191,7 +147,7 @@ bool swallows_focusing_key(GitClientApp& app, const KeyEvent& key) {
 }
 
 bool region_key(GitClientApp& app, const KeyEvent& key) {
-    if (const std::optional<Move> move = move_of(key.key))
+    if (const std::optional<Move> move = orvo_ui::scrolling::step_of(key.key))
         return navigate(app, *move);
     if (plain_character(key, U' '))
         return toggle_selected_change(app, key);

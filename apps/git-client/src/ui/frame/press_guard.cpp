@@ -4,8 +4,6 @@
 #include "ui/frame/frame_parts.hpp"
 #include "ui/references/refs_screen.hpp"
 
-#include <algorithm>
-
 namespace git_client::ui {
 namespace {
 

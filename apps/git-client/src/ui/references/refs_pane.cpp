@@ -7,8 +7,6 @@
 #include "ui/frame/panes.hpp"
 #include "ui/references/refs_screen.hpp"
 
-#include <algorithm>
-
 namespace git_client::ui {
 namespace {
 
@@ -155,37 +153,19 @@ bool refs_key(GitClientApp& app, const orvo_ui::KeyEvent& event) {
         return false;
     if (edit_card_filter(app, *card, event))
         return true;
-    const orvo_ui::Key key = event.key;
-    const auto i = static_cast<size_t>(*card);
-    const RefsCardView& view = app.frame().refs.cards[i];
-    const double offset = app.scroll().cards[i];
-    // A page keeps one row of the last page in view.
-    const double page = std::max(view.body.h - view.pitch, view.pitch);
-    switch (key) {
-    case orvo_ui::Key::Up:
-        scroll_card_to(app, *card, offset - view.pitch);
-        return true;
-    case orvo_ui::Key::Down:
-        scroll_card_to(app, *card, offset + view.pitch);
-        return true;
-    case orvo_ui::Key::PageUp:
-        scroll_card_to(app, *card, offset - page);
-        return true;
-    case orvo_ui::Key::PageDown:
-        scroll_card_to(app, *card, offset + page);
-        return true;
-    case orvo_ui::Key::Home:
-        scroll_card_to(app, *card, 0);
-        return true;
-    case orvo_ui::Key::End:
-        scroll_card_to(app, *card, view.content);
-        return true;
-    case orvo_ui::Key::Escape:
+    if (event.key == orvo_ui::Key::Escape) {
         app.clear_focus();
         return true;
-    default:
-        return false;
     }
+    const std::optional<orvo_ui::scrolling::Step> step = orvo_ui::scrolling::step_of(event.key);
+    if (!step)
+        return false;
+    const auto i = static_cast<size_t>(*card);
+    const RefsCardView& view = app.frame().refs.cards[i];
+    app.scroll().cards[i] =
+        orvo_ui::scrolling::stepped(*step, app.scroll().cards[i], view.pitch, view.body.h,
+                                    orvo_ui::scrolling::limit(view.content, view.body.h));
+    return true;
 }
 
 } // namespace git_client::ui
