@@ -39,6 +39,19 @@ struct ChangeEntry {
     bool operator==(const ChangeEntry&) const = default;
 };
 
+// One file a commit changed, against its first parent.
+struct CommitFile {
+    std::string path;
+    std::optional<std::string> old_path; // a rename's source
+    uint32_t additions = 0;
+    uint32_t deletions = 0;
+    ChangeKind kind = ChangeKind::Modified;
+    // git counts no lines of a binary file: it shows "-" where the counts would be.
+    bool binary = false;
+
+    bool operator==(const CommitFile&) const = default;
+};
+
 enum class RefKind : uint8_t { Head = 0, Local = 1, Remote = 2, Tag = 3 };
 
 struct RefLabel {
