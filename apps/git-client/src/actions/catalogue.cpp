@@ -31,6 +31,9 @@ using orvo_actions::ActionSpec;
 using orvo_actions::Resource;
 namespace table = catalogue;
 
+// As the window shows ids.
+constexpr size_t short_id_length = 7;
+
 Resource item_resource(std::string_view kind, std::string_view name, std::string title) {
     return Resource{std::string(kind), fmt::format("{}:{}", kind, name), std::move(title), {}, {}};
 }
@@ -117,8 +120,13 @@ Resource change_resource(ChangeArea area, const ChangeEntry& change) {
     return diff;
 }
 
-Resource commit_resource(const CommitSummary& commit) {
-    Resource resource = item_resource(table::commit_kind, commit.id, commit.summary);
+Resource commit_resource(const CommitSummary& commit, bool titled_with_id) {
+    Resource resource = item_resource(
+        table::commit_kind, commit.id,
+        titled_with_id
+            ? fmt::format("{} {}", std::string_view(commit.id).substr(0, short_id_length),
+                          commit.summary)
+            : commit.summary);
     add_item_actions(resource, table::commit_actions, commit);
     const size_t files = std::min(commit.files.size(), table::commit_file_limit);
     for (size_t i = 0; i < files; ++i) {
@@ -188,7 +196,7 @@ std::string root_title(const RepoSnapshot& snapshot) {
 
 Resource build_catalogue(const RepoSnapshot& snapshot, const ViewSettings& settings,
                          CatalogueReach reach) {
-    const bool all_references = reach == CatalogueReach::AllReferences;
+    const bool palette = reach == CatalogueReach::Palette;
     const std::string& named = snapshot.workdir.empty() ? snapshot.name : snapshot.workdir;
     Resource root = item_resource(table::repo_kind, hex_identifier(named), root_title(snapshot));
     for (const table::ViewToggle& toggle : table::view_toggles)
@@ -200,10 +208,13 @@ Resource build_catalogue(const RepoSnapshot& snapshot, const ViewSettings& setti
         add_text_command(root, command);
 
     root.add_child(changes_collection(snapshot));
-    root.add_child(listing(table::history_collection, snapshot.history, commit_resource));
+    root.add_child(listing(
+        table::history_collection, snapshot.history,
+        [palette](const CommitSummary& commit) { return commit_resource(commit, palette); },
+        palette));
     root.add_child(
-        listing(table::branches_collection, snapshot.branches, branch_resource, all_references));
-    root.add_child(listing(table::tags_collection, snapshot.tags, tag_resource, all_references));
+        listing(table::branches_collection, snapshot.branches, branch_resource, palette));
+    root.add_child(listing(table::tags_collection, snapshot.tags, tag_resource, palette));
     root.add_child(listing(table::stashes_collection, snapshot.stashes, stash_resource));
     root.add_child(listing(table::remotes_collection, snapshot.remotes, remote_resource));
     return root;

@@ -14,9 +14,10 @@
 
 namespace git_client {
 
-// How many items the collections list: the limits of the published catalogue, or every branch
-// and tag for the command palette, which reaches them by name however many there are.
-enum class CatalogueReach : uint8_t { Limited, AllReferences };
+// How many items the collections list: the limits of the published catalogue, or for the command
+// palette every branch, tag and loaded commit, which it reaches by name however many there are.
+// The palette's commits are titled with their short id first, so that typing an id finds one.
+enum class CatalogueReach : uint8_t { Limited, Palette };
 
 // The root resource "git_client.repo" with its actions and collections.
 [[nodiscard]] orvo_actions::Resource

@@ -13,7 +13,7 @@ ActionHostAdapter::catalogue(const orvo_ui::PersistedDocument& document) const {
 
 orvo_actions::Resource
 ActionHostAdapter::palette_catalogue(const orvo_ui::PersistedDocument& document) const {
-    return app_.action_resources(document, CatalogueReach::AllReferences);
+    return app_.action_resources(document, CatalogueReach::Palette);
 }
 
 orvo_actions::LifecycleOutcome

@@ -78,8 +78,7 @@ class OperationRunner {
         const auto found = std::ranges::find(history, open.id, &CommitSummary::id);
         if (found == history.end())
             return refuse("commit is outside the current history window");
-        app_.switch_screen(Screen::History);
-        app_.select_commit(static_cast<size_t>(found - history.begin()));
+        app_.show_commit(static_cast<size_t>(found - history.begin()));
         return {};
     }
 

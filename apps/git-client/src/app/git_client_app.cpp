@@ -52,6 +52,14 @@ TextInput branch_name_input() {
         .with_text_size(12.5);
 }
 
+TextInput history_filter_box() {
+    return TextInput::local()
+        .with_id("git.history-filter")
+        .with_label("Filter commits")
+        .with_placeholder("Filter by summary, author or id…")
+        .with_text_size(12.5);
+}
+
 TextInput repository_path_input() {
     return TextInput::local()
         .with_id("git.repository-path")
@@ -68,8 +76,9 @@ GitClientApp::GitClientApp(RepositoryMode mode, RepoSnapshot snapshot, DiffTable
       graph_(compute_graph(snapshot_.history)), mode_(std::move(mode)),
       screen_(screen_from_environment()), commit_input_(commit_message_input()),
       branch_input_(branch_name_input()), path_input_(repository_path_input()),
-      last_frame_(Clock::now()), frame_(make_frame_memory()),
+      last_frame_(Clock::now()), history_filter_(history_filter_box()), frame_(make_frame_memory()),
       action_host_(std::make_unique<ActionHostAdapter>(*this)) {
+    restart_commit_reader();
     select_first_change();
     flap_.progress = 1;
     flap_.open = flap_open_from_environment();
@@ -87,6 +96,7 @@ orvo_ui::ActionHost* GitClientApp::action_host() {
 
 void GitClientApp::update(orvo_ui::PersistedDocument& document) {
     poll_remote();
+    poll_commit_reader();
     synchronise_settings(settings_sync_, settings_, document);
 }
 
@@ -96,9 +106,10 @@ void GitClientApp::layout(const orvo_ui::Rect& bounds) {
 }
 
 bool GitClientApp::needs_another_frame() const {
-    return flap_.animating() || remote_busy() || frame_left_work(*frame_) ||
-           commit_input_.needs_redraw() || branch_input_.needs_redraw() ||
-           path_input_.needs_redraw();
+    return flap_.animating() || remote_busy() || !commit_reader_quiet() ||
+           frame_left_work(*frame_) || commit_input_.needs_redraw() ||
+           branch_input_.needs_redraw() || path_input_.needs_redraw() ||
+           history_filter_.needs_redraw();
 }
 
 std::optional<orvo_ui::TypedAction> GitClientApp::take_outgoing_action() {
@@ -198,11 +209,6 @@ void GitClientApp::select_change(ChangeArea area, size_t index) {
     scroll_.diff = 0;
 }
 
-void GitClientApp::select_commit(size_t index) {
-    selected_commit_ = index;
-    scroll_.detail = 0;
-}
-
 void GitClientApp::switch_screen(Screen screen) {
     screen_ = screen;
     clear_focus();
@@ -220,6 +226,9 @@ double GitClientApp::take_frame_interval(Clock::time_point now) {
 }
 
 void GitClientApp::focus_region(FocusRegion region) {
+    // Into a commit's detail, the keys take its files from the first one.
+    if (region == FocusRegion::CommitDetail && !commit_file_)
+        choose_commit_file(0);
     focus_ = region;
     set_typing(input_of(region) != FocusedInput::None);
 }
@@ -230,6 +239,7 @@ void GitClientApp::set_typing(bool typing) {
     commit_input_.set_focused(input == FocusedInput::CommitMessage);
     branch_input_.set_focused(input == FocusedInput::BranchName);
     path_input_.set_focused(input == FocusedInput::RepositoryPath);
+    history_filter_.set_focused(input == FocusedInput::HistoryFilter);
 }
 
 void GitClientApp::palette_opened() {
@@ -302,8 +312,6 @@ void GitClientApp::reload() {
     if (!loaded)
         return;
     replace_repository(std::move(loaded->snapshot), std::move(loaded->diffs));
-    if (selected_commit_ >= snapshot_.history.size())
-        selected_commit_ = 0;
     scroll_.diff = 0;
 }
 
@@ -319,6 +327,7 @@ void GitClientApp::open_repository_from_input() {
         return;
     }
     mode_ = OpenRepository{working_directory_of(path).value_or(path)};
+    restart_commit_reader();
     replace_repository(std::move(loaded->snapshot), std::move(loaded->diffs));
     status_.reset();
     clear_focus();
@@ -345,6 +354,9 @@ void GitClientApp::replace_repository(RepoSnapshot snapshot, DiffTable diffs) {
     snapshot_ = std::move(snapshot);
     diffs_ = std::move(diffs);
     graph_ = compute_graph(snapshot_.history);
+    forget_history_reading();
+    if (selected_commit_ >= snapshot_.history.size())
+        selected_commit_ = 0;
     select_first_change();
 }
 

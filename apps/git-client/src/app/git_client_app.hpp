@@ -8,6 +8,7 @@
 #pragma once
 
 #include "actions/catalogue.hpp"
+#include "app/commit_changes_cache.hpp"
 #include "app/kept_selection.hpp"
 #include "app/navigation_state.hpp"
 #include "app/repository_mode.hpp"
@@ -21,6 +22,7 @@
 #include "orvo_ui/base/geometry.hpp"
 #include "orvo_ui/widgets/flap_state.hpp"
 #include "orvo_ui/widgets/text_input.hpp"
+#include "repo/commit_worker.hpp"
 #include "repo/model.hpp"
 #include "repo/shown_hunk.hpp"
 #include "settings/view_settings.hpp"
@@ -35,6 +37,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace git_client {
@@ -44,6 +47,8 @@ struct ScrollOffsets {
     double diff = 0;
     double history = 0;
     double detail = 0;
+    // The diff of a file of the selected commit, in the commit detail.
+    double commit_diff = 0;
     // The four cards of Branches & Remotes: branches, tags, stashes, remotes.
     std::array<double, 4> cards{};
 
@@ -187,8 +192,64 @@ class GitClientApp final : public orvo_ui::Application {
     // Selects a change and scrolls the diff back to its top.
     void select_change(ChangeArea area, size_t index);
     [[nodiscard]] size_t selected_commit() const { return selected_commit_; }
-    // Selects a history row and scrolls the commit detail back to its top.
+    // Selects a history row, shows its files from their top and asks for them when they are not
+    // known yet.
     void select_commit(size_t index);
+
+    // --- the selected commit's changes and the history's pages (src/app/app_history.cpp) ---
+
+    // Shows History with a loaded commit selected and, at the next frame, scrolled into view; a
+    // filter that hides it is emptied.
+    void show_commit(size_t index);
+    // Whether the next frame is to bring the selected commit into view; asking clears it.
+    [[nodiscard]] bool take_commit_reveal() { return std::exchange(reveal_commit_, false); }
+    // Asks the reader for the selected commit's files unless they are known or asked for.
+    void read_selected_commit_files();
+    // The selected commit's changes as far as read; nothing before the first files arrive.
+    [[nodiscard]] const CommitChangesView* selected_commit_changes() const;
+    // The file of the selected commit that the keys and the diff are on; nothing before one is
+    // chosen.
+    [[nodiscard]] std::optional<size_t> commit_file() const { return commit_file_; }
+    // Whether the commit detail shows the diff of commit_file() instead of the files.
+    [[nodiscard]] bool commit_diff_open() const { return commit_diff_open_ && commit_file_; }
+    // Moves the files' cursor, within the files read.
+    void choose_commit_file(size_t index);
+    // Shows the diff of one file of the selected commit, asking for it when not known yet.
+    void open_commit_file(size_t index);
+    // Back from a file's diff to the commit's files.
+    void close_commit_file();
+    // The diff of the open file; nothing while it is read or when it failed.
+    [[nodiscard]] const FileDiff* open_commit_diff() const;
+    // Why the open file's diff could not be read.
+    [[nodiscard]] const std::string* open_commit_diff_failure() const;
+
+    // The commits past the loaded ones are being read.
+    [[nodiscard]] bool history_loading() const { return history_loading_; }
+    // The loaded history reaches its end: no commit follows the last one loaded.
+    [[nodiscard]] bool history_complete() const { return history_complete_; }
+    // Asks for the next commits after the loaded ones, unless they are being read already or
+    // none follow. The demonstration has no more.
+    void load_more_history();
+    // The reader has nothing to work on and nothing left to take.
+    [[nodiscard]] bool commit_reader_quiet() const {
+        return !commit_reader_ || commit_reader_->quiet();
+    }
+    // Takes the background reader's messages without waiting.
+    void poll_commit_reader();
+    // For scripts: waits (at most `bound`) until the reader has answered what was asked, then
+    // takes its messages; true when it had.
+    bool settle_commit_reader(std::chrono::milliseconds bound);
+
+    // The text the commit list is narrowed to, and the rows it then shows: indices into the
+    // loaded history of the commits whose summary, author or id (from its start) hold it,
+    // ignoring ASCII case; every row while the text is empty.
+    [[nodiscard]] const orvo_ui::TextInput& history_filter_input() const { return history_filter_; }
+    [[nodiscard]] orvo_ui::TextInput& history_filter_input() { return history_filter_; }
+    [[nodiscard]] bool history_filtered() const;
+    [[nodiscard]] const std::vector<size_t>& shown_commits() const;
+    // The rows of the list as shown, and the loaded commit a row shows.
+    [[nodiscard]] size_t shown_commit_count() const;
+    [[nodiscard]] size_t shown_commit(size_t row) const;
 
     [[nodiscard]] Screen screen() const { return screen_; }
     // Shows a screen: drops focus and any armed confirmation, and re-decides the flap layout.
@@ -352,6 +413,12 @@ class GitClientApp final : public orvo_ui::Application {
 
   private:
     void replace_repository(RepoSnapshot snapshot, DiffTable diffs);
+    // A new reader for the open repository (none otherwise), and no pages or changes of the one
+    // before.
+    void restart_commit_reader();
+    // Empties what was read of the commits and the pages: the snapshot was replaced.
+    void forget_history_reading();
+    void take_history_page(HistoryPageRead page);
     void select_first_change();
     // Where the selection and the diff scroll stood when a move of the change lists began.
     struct MoveStart {
@@ -404,6 +471,24 @@ class GitClientApp final : public orvo_ui::Application {
     PendingConfirmation pending_;
     orvo_ui::nav_split::FlapState flap_;
     Clock::time_point last_frame_;
+
+    // The selected commit's changes and the history's pages.
+    std::unique_ptr<CommitWorker> commit_reader_;
+    CommitChangesCache commit_changes_;
+    std::string files_requested_; // the commit whose files were asked for last
+    std::optional<size_t> commit_file_;
+    bool commit_diff_open_ = false;
+    bool history_loading_ = false;
+    bool reveal_commit_ = false;
+    bool history_complete_ = false;
+    orvo_ui::TextInput history_filter_;
+    struct ShownCommits {
+        std::string text;
+        size_t loaded = 0;
+        uint64_t version = 0;
+        std::vector<size_t> rows;
+    };
+    mutable std::optional<ShownCommits> shown_commits_;
 
     // Messages and outside work.
     std::optional<std::string> status_;

@@ -18,6 +18,7 @@ enum class FocusedInput : uint8_t {
     CommitMessage = 0,
     BranchName = 1,
     RepositoryPath = 2,
+    HistoryFilter = 3,
     None = 255
 };
 
@@ -43,6 +44,7 @@ enum class FocusRegion : uint8_t {
     ChangeLists,
     Diff,
     CommitBox,
+    HistoryFilter,
     CommitList,
     CommitDetail,
     BranchBox,
@@ -61,6 +63,8 @@ enum class FocusRegion : uint8_t {
         return FocusRegion::BranchBox;
     case FocusedInput::RepositoryPath:
         return FocusRegion::RepositoryPath;
+    case FocusedInput::HistoryFilter:
+        return FocusRegion::HistoryFilter;
     case FocusedInput::None:
         break;
     }
@@ -76,6 +80,8 @@ enum class FocusRegion : uint8_t {
         return FocusedInput::BranchName;
     case FocusRegion::RepositoryPath:
         return FocusedInput::RepositoryPath;
+    case FocusRegion::HistoryFilter:
+        return FocusedInput::HistoryFilter;
     default:
         return FocusedInput::None;
     }

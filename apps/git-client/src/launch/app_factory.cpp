@@ -5,6 +5,7 @@
 #include "repo/demonstration.hpp"
 #include "repo/snapshot_loader.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -25,6 +26,15 @@ std::unique_ptr<GitClientApp> empty_application(std::string_view path_input_text
     auto app = std::make_unique<GitClientApp>(NoRepository{}, RepoSnapshot{}, DiffTable{});
     app->path_input().set_text(path_input_text);
     return app;
+}
+
+// A scene is shown as the user would see it once the selected commit's files are read, which on
+// a real repository happens on the reader's thread.
+constexpr std::chrono::milliseconds scene_reading_bound{10'000};
+
+void read_commit_files_now(GitClientApp& app) {
+    app.read_selected_commit_files();
+    (void)app.settle_commit_reader(scene_reading_bound);
 }
 
 } // namespace
@@ -61,6 +71,7 @@ create_application_for_scene(const std::optional<std::string>& scene) {
         app->force_split_layout();
     } else if (scene == "history" || scene == "branches") {
         app->switch_screen(scene == "history" ? Screen::History : Screen::Branches);
+        read_commit_files_now(*app);
     } else if (scene == "commit") {
         app->set_commit_message(scene_commit_message);
     } else if (scene == "discard") {
@@ -69,7 +80,14 @@ create_application_for_scene(const std::optional<std::string>& scene) {
         app->focus_region(FocusRegion::ChangeLists);
     } else if (scene == "focus-history") {
         app->switch_screen(Screen::History);
+        read_commit_files_now(*app);
         app->focus_region(FocusRegion::CommitDetail);
+    } else if (scene == "history-diff") {
+        app->switch_screen(Screen::History);
+        read_commit_files_now(*app);
+        app->focus_region(FocusRegion::CommitDetail);
+        app->open_commit_file(0);
+        (void)app->settle_commit_reader(scene_reading_bound);
     }
     return app;
 }

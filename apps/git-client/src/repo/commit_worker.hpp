@@ -43,6 +43,7 @@ enum class CommitWork : uint8_t { Files = 0, Diff = 1, History = 2 };
 struct CommitWorkFailed {
     CommitWork work = CommitWork::Files;
     std::string commit; // empty for History
+    size_t file = 0;    // for Diff
     std::string text;
 };
 
@@ -68,6 +69,8 @@ class CommitWorker {
     [[nodiscard]] std::vector<CommitWorkerMessage> take();
     // No request is pending or being worked on (messages may still wait to be taken).
     [[nodiscard]] bool idle() const;
+    // Idle, and every message has been taken: the window has nothing to wait for.
+    [[nodiscard]] bool quiet() const;
     // Waits until idle or `bound` has passed; true when idle.
     [[nodiscard]] bool wait_idle(std::chrono::milliseconds bound) const;
 

@@ -431,9 +431,9 @@ TEST(CatalogueEncoding, AnActionThatCannotBeEncodedIsLeftOut) {
               (std::vector<std::string>{"checkout", "delete", "show"}));
 }
 
-// The palette reaches every branch and tag by name; the published catalogue keeps its limits,
-// and the palette's keeps them for everything else.
-TEST(CatalogueReach, ThePaletteListsEveryBranchAndTag) {
+// The palette reaches every branch, tag and loaded commit, its commits found by id too; the
+// published catalogue keeps its limits and titles.
+TEST(CatalogueReach, ThePaletteListsEveryBranchTagAndCommit) {
     RepoSnapshot snapshot;
     for (int i = 0; i < 40; ++i) {
         snapshot.branches.push_back(
@@ -441,19 +441,26 @@ TEST(CatalogueReach, ThePaletteListsEveryBranchAndTag) {
         snapshot.tags.push_back(TagEntry{"v" + std::to_string(i), "", {}});
     }
     snapshot.history.resize(50);
+    for (size_t i = 0; i < snapshot.history.size(); ++i) {
+        snapshot.history[i].id = fmt::format("{:07x}{}", 0xabc0000 + i, std::string(33, '0'));
+        snapshot.history[i].summary = "Change " + std::to_string(i);
+    }
     struct Case {
         CatalogueReach reach;
         size_t branches;
         size_t tags;
+        size_t commits;
+        std::string last_commit_title;
     };
-    for (const Case& c :
-         {Case{CatalogueReach::Limited, 32, 32}, Case{CatalogueReach::AllReferences, 40, 40}}) {
+    for (const Case& c : {Case{CatalogueReach::Limited, 32, 32, 48, "Change 47"},
+                          Case{CatalogueReach::Palette, 40, 40, 50, "abc0031 Change 49"}}) {
         const Resource root = build_catalogue(snapshot, ViewSettings{}, c.reach);
         EXPECT_EQ(child(root, "git_client.branches").children.size(), c.branches);
         EXPECT_EQ(child(root, "git_client.tags").children.size(), c.tags);
-        EXPECT_EQ(child(root, "git_client.history").children.size(), 48u);
+        EXPECT_EQ(child(root, "git_client.history").children.size(), c.commits);
         EXPECT_EQ(child(root, "git_client.tags").children.back().title,
                   c.reach == CatalogueReach::Limited ? "v31" : "v39");
+        EXPECT_EQ(child(root, "git_client.history").children.back().title, c.last_commit_title);
     }
 }
 

@@ -133,17 +133,18 @@ TEST_F(LongDiffs, ScrollingHighlightsOnlyTheLinesComingIntoViewAndEachLineOnce) 
     constexpr size_t line_count = 100'000;
     auto app = app_with_diff("engine.cpp", long_diff(line_count, line_count));
     (void)draw(*app);
-    const ui::DiffMetrics m = memory(*app).diff_metrics;
+    const ui::DiffMetrics m = memory(*app).diff.metrics;
     const double body = diff_area.h - m.bar_height;
     const auto in_view = static_cast<uint64_t>(std::ceil(body / m.line_height)) + 1;
     const uint64_t allowed = in_view + 2 * ui::SyntaxCache::block_lines;
-    EXPECT_LE(memory(*app).syntax.highlighted_lines(), allowed);
+    EXPECT_LE(memory(*app).diff.syntax.highlighted_lines(), allowed);
 
     for (int step = 1; step <= 40; ++step) {
-        const uint64_t before = memory(*app).syntax.highlighted_lines();
+        const uint64_t before = memory(*app).diff.syntax.highlighted_lines();
         app->scroll().diff = 36.0 * step;
         (void)draw(*app);
-        EXPECT_LE(memory(*app).syntax.highlighted_lines() - before, allowed) << "at step " << step;
+        EXPECT_LE(memory(*app).diff.syntax.highlighted_lines() - before, allowed)
+            << "at step " << step;
     }
 
     // A jump into the one long hunk highlights the lines above the view first, a bounded share
@@ -154,17 +155,17 @@ TEST_F(LongDiffs, ScrollingHighlightsOnlyTheLinesComingIntoViewAndEachLineOnce) 
         app->scroll().diff = offset;
         size_t frames = 0;
         do {
-            const uint64_t before = memory(*app).syntax.highlighted_lines();
+            const uint64_t before = memory(*app).diff.syntax.highlighted_lines();
             (void)draw(*app);
-            EXPECT_LE(memory(*app).syntax.highlighted_lines() - before,
+            EXPECT_LE(memory(*app).diff.syntax.highlighted_lines() - before,
                       ui::SyntaxCache::lines_per_prepare);
             ASSERT_LT(++frames, line_count) << "the work ends";
-        } while (memory(*app).highlighting_behind);
+        } while (memory(*app).diff.highlighting_behind);
         // Half the file above the first jump is far more than one frame's share; the last
         // jump lands where the work is already done.
         EXPECT_EQ(frames > 1, offset != end / 3) << "at " << offset;
     }
-    EXPECT_LE(memory(*app).syntax.highlighted_lines(), line_count);
+    EXPECT_LE(memory(*app).diff.syntax.highlighted_lines(), line_count);
 }
 
 // The window keeps drawing while a jump's highlighting catches up, and stops once it has.
@@ -189,16 +190,17 @@ TEST_F(LongDiffs, AJumpHighlightsOnlyFromTheStartOfItsHunk) {
     constexpr size_t hunk_lines = 200;
     auto app = app_with_diff("engine.cpp", long_diff(line_count, hunk_lines));
     (void)draw(*app);
-    const ui::DiffMetrics m = memory(*app).diff_metrics;
+    const ui::DiffMetrics m = memory(*app).diff.metrics;
     const auto in_view =
         static_cast<uint64_t>(std::ceil((diff_area.h - m.bar_height) / m.line_height)) + 1;
     const uint64_t allowed = hunk_lines + in_view + 2 * ui::SyntaxCache::block_lines;
     const double end = ui::diff_scroll_limit(*app, diff_area.h);
     for (const double offset : {end / 2, end, end / 3}) {
-        const uint64_t before = memory(*app).syntax.highlighted_lines();
+        const uint64_t before = memory(*app).diff.syntax.highlighted_lines();
         app->scroll().diff = offset;
         (void)draw(*app);
-        EXPECT_LE(memory(*app).syntax.highlighted_lines() - before, allowed) << "at " << offset;
+        EXPECT_LE(memory(*app).diff.syntax.highlighted_lines() - before, allowed)
+            << "at " << offset;
     }
 }
 
@@ -206,7 +208,7 @@ TEST_F(LongDiffs, DrawOnlyTheRowsInView) {
     auto app = app_with_diff("engine.cpp", long_diff(100'000, 100'000));
     (void)draw(*app, false);
     // Line 50000 of the new file is the 50000th row after the hunk header.
-    app->scroll().diff = 50'000 * memory(*app).diff_metrics.line_height;
+    app->scroll().diff = 50'000 * memory(*app).diff.metrics.line_height;
     const orvo_ui::Scene scene = draw(*app, false);
     EXPECT_LT(scene.commands().size(), 2000u);
     EXPECT_TRUE(shows(scene, "50000"));

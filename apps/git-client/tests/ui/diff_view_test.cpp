@@ -118,7 +118,7 @@ TEST_F(DiffView, ALongTitleLosesFoldersFromItsMiddleAndKeepsTheFileName) {
 TEST_F(DiffView, TheWheelStopsBelowTheLastRow) {
     auto app = demonstration_app();
     (void)draw(*app);
-    const ui::DiffMetrics& m = memory(*app).diff_metrics;
+    const ui::DiffMetrics& m = memory(*app).diff.metrics;
     const double rows = static_cast<double>(app->selected_diff()->lines.size());
     EXPECT_DOUBLE_EQ(ui::diff_scroll_limit(*app, 200),
                      rows * m.line_height + 8 + m.bar_height - 200);
@@ -142,11 +142,11 @@ TEST_F(DiffView, AScrollBarShowsWhileTheDiffCanScroll) {
         long_text += "+line\n";
     auto app = app_with_diff("notes.txt", long_text);
     (void)draw(*app, false);
-    const ui::DiffMetrics m = memory(*app).diff_metrics;
+    const ui::DiffMetrics m = memory(*app).diff.metrics;
     const orvo_ui::Rect body = ui::layout_diff_area(diff_area, m).body;
     app->scroll().diff = 1000;
     const auto thumb = orvo_ui::scrolling::thumb(
-        body, 1000, ui::diff_content_height(memory(*app).diff_rows, m.line_height), body.h);
+        body, 1000, ui::diff_content_height(memory(*app).diff.rows, m.line_height), body.h);
     ASSERT_TRUE(thumb);
     EXPECT_EQ(rounds_inside(draw(*app, false), body), std::vector<orvo_ui::Rect>{*thumb});
 
@@ -189,12 +189,12 @@ TEST_F(DiffView, LongLinesWrapAndTheWheelFollows) {
     const std::string long_line(600, 'x');
     auto app = app_with_diff("notes.txt", "@@ -1 +1 @@\n-short\n+" + long_line + "\n");
     (void)draw(*app);
-    EXPECT_EQ(memory(*app).diff_rows, 3u);
+    EXPECT_EQ(memory(*app).diff.rows, 3u);
     const double unwrapped_limit = ui::diff_scroll_limit(*app, 100);
 
     apply_settings(*app, {DiffLayout::Unified, false, false, true});
     const orvo_ui::Scene scene = draw(*app);
-    EXPECT_GT(memory(*app).diff_rows, 3u);
+    EXPECT_GT(memory(*app).diff.rows, 3u);
     EXPECT_GT(ui::diff_scroll_limit(*app, 100), unwrapped_limit);
     size_t drawn = 0;
     for (const std::string& text : scene.texts())
@@ -225,8 +225,8 @@ TEST_F(DiffView, LongLinesStopBeforeTheEdgeAndTheDivider) {
     for (const DiffLayout layout : {DiffLayout::Unified, DiffLayout::Split}) {
         apply_settings(*app, {layout, false, false, false});
         const orvo_ui::Scene scene = draw(*app);
-        const orvo_ui::Rect body = ui::layout_diff_area(diff_area, memory(*app).diff_metrics).body;
-        const double middle = ui::split_columns(body, memory(*app).diff_metrics, padding).middle;
+        const orvo_ui::Rect body = ui::layout_diff_area(diff_area, memory(*app).diff.metrics).body;
+        const double middle = ui::split_columns(body, memory(*app).diff.metrics, padding).middle;
         const std::vector<orvo_ui::Rect> clips = clips_of_x_runs(scene);
         ASSERT_EQ(clips.size(), 2u);
         for (const orvo_ui::Rect& clip : clips) {

@@ -122,9 +122,14 @@ TEST(CommitDetailLayout, BlocksFollowTheSummaryAndScrollTogether) {
 
 class CommitDetailPaint : public ::testing::Test {
   protected:
+    // The commit with the files it carries, as the demonstration shows it.
     orvo_ui::Scene paint(const CommitSummary* commit, double scroll = 0) {
+        const CommitChangesView carried = commit ? carried_changes(*commit) : CommitChangesView{};
+        return paint(commit, {&carried, commit && !commit->files.empty(), std::nullopt}, scroll);
+    }
+    orvo_ui::Scene paint(const CommitSummary* commit, const DetailFiles& files, double scroll = 0) {
         orvo_ui::Scene scene;
-        content = paint_commit_detail({scene, text, theme}, area, commit, scroll);
+        content = paint_commit_detail({scene, text, theme}, area, commit, files, scroll, memory);
         return scene;
     }
     static bool has(const std::vector<std::string>& texts, const std::string& text) {
@@ -135,6 +140,7 @@ class CommitDetailPaint : public ::testing::Test {
     const orvo_ui::Theme theme = orvo_ui::Theme::dark();
     const orvo_ui::Rect area{400, 60, 600, 700};
     double content = 0;
+    HistoryMemory memory;
 };
 
 TEST_F(CommitDetailPaint, ShowsTheMergeOfTheDemonstrationWithItsFiles) {
@@ -143,8 +149,9 @@ TEST_F(CommitDetailPaint, ShowsTheMergeOfTheDemonstrationWithItsFiles) {
     const auto texts = paint(&merge).texts();
     for (const char* expected :
          {"Merge branch 'feature/gpu-pipeline'", "T", "Tomas", "tomas@renderer.example", "commit",
-          "a1b2c3d", "parents", "b2c3d4e, 9f8e7d6", "refs", "HEAD, main", "Changed files", "A",
-          "src/render/pipeline.cpp", "+58 -0"})
+          "a1b2c3d", "parents", "b2c3d4e, 9f8e7d6", "refs", "HEAD, main",
+          "1 changed file · merge, against its first parent b2c3d4e", "A",
+          "src/render/pipeline.cpp", "+58 −0"})
         EXPECT_TRUE(has(texts, expected)) << expected;
 }
 
@@ -198,6 +205,65 @@ TEST_F(CommitDetailPaint, WithoutASelectionOnlyTheSurfaceIsPainted) {
     const orvo_ui::Scene scene = paint(nullptr);
     ASSERT_EQ(scene.commands().size(), 1u);
     EXPECT_TRUE(std::holds_alternative<orvo_ui::draw::FillRect>(scene.commands()[0]));
+}
+
+// What the files section says while the files are read, when they cannot be, and once they are.
+TEST_F(CommitDetailPaint, TheFilesSectionTellsWhereTheReadingStands) {
+    CommitSummary merge = sample_commit();
+    merge.parents = {"1111111aaaa", "2222222bbbb"};
+    CommitChangesView partial;
+    partial.files = {{"src/a.c", std::nullopt, 3, 1, ChangeKind::Modified, false}};
+    CommitChangesView failed;
+    failed.complete = true;
+    failed.failure = "object not found";
+    CommitChangesView empty;
+    empty.complete = true;
+    CommitChangesView read;
+    read.complete = true;
+    read.parent_count = 2;
+    read.files = {{"new/b.png", "old/b.png", 0, 0, ChangeKind::Renamed, true},
+                  {"src/a.c", std::nullopt, 3, 1, ChangeKind::Modified, false}};
+    struct Case {
+        const CommitChangesView* changes;
+        std::vector<std::string> shown;
+    };
+    for (const Case& c : {
+             Case{nullptr, {"Changed files", "Reading the changed files…"}},
+             Case{&partial, {"Changed files", "src/a.c", "+3 −1", "Reading more files…"}},
+             Case{&failed, {"Changed files", "Could not read the changed files: object not found"}},
+             Case{&empty, {"0 changed files", "No files changed"}},
+             Case{&read,
+                  {"2 changed files · merge, against its first parent 1111111",
+                   "old/b.png → new/b.png", "binary", "R", "src/a.c", "+3 −1"}},
+         }) {
+        const auto texts = paint(&merge, {c.changes, true, std::nullopt}).texts();
+        for (const std::string& expected : c.shown)
+            EXPECT_TRUE(has(texts, expected)) << expected;
+    }
+}
+
+// A commit of tens of thousands of files costs a frame only the rows in view, and each row drawn
+// is recorded for presses with the file it shows.
+TEST_F(CommitDetailPaint, OnlyTheFilesInViewArePaintedAndRecorded) {
+    const CommitSummary commit = sample_commit();
+    CommitChangesView huge;
+    huge.complete = true;
+    for (int i = 0; i < 20'000; ++i)
+        huge.files.push_back(
+            {fmt::format("src/file_{}.c", i), std::nullopt, 1, 0, ChangeKind::Added, false});
+    const double far = 10'000 * detail_file_pitch;
+    const orvo_ui::Scene scene = paint(&commit, {&huge, true, size_t{10'005}}, far);
+    EXPECT_LT(scene.commands().size(), 400u);
+    ASSERT_FALSE(memory.file_rows.empty());
+    EXPECT_LT(memory.file_rows.size(), 40u);
+    for (const CommitFileRow& row : memory.file_rows) {
+        EXPECT_TRUE(row.rect.bottom() > area.top() && row.rect.top() < area.bottom());
+        EXPECT_TRUE(has(scene.texts(), fmt::format("src/file_{}.c", row.index)));
+    }
+    // The rows lie where the geometry the keys scroll by says they do.
+    const CommitFileRow& first = memory.file_rows.front();
+    EXPECT_NEAR(first.rect.top() + far - area.top(),
+                memory.files_top + memory.file_pitch * static_cast<double>(first.index), 0.5);
 }
 
 } // namespace

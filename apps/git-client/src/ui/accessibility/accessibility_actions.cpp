@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <optional>
 
 namespace git_client {
@@ -19,25 +20,41 @@ struct InputNode {
     std::string_view node_id;
     FocusedInput index;
 };
-constexpr std::array<InputNode, 3> input_nodes = {{
+constexpr std::array<InputNode, 4> input_nodes = {{
     {"git.commit-message", FocusedInput::CommitMessage},
     {"git.new-branch-name", FocusedInput::BranchName},
     {"git.open-path", FocusedInput::RepositoryPath},
+    {"git.history-filter", FocusedInput::HistoryFilter},
 }};
 constexpr std::string_view open_button_id = "git.open-repository";
 constexpr std::string_view commit_id_prefix = "git.commit:";
+constexpr std::string_view commit_file_prefix = "git.commit-file:";
 
-// The history row of a commit node, when its id names one the last frame drew.
+// The list row of a commit node, when its id names one the last frame drew.
 std::optional<size_t> commit_row(const GitClientApp& app, std::string_view node_id) {
     if (!node_id.starts_with(commit_id_prefix))
         return std::nullopt;
     const std::string_view id = node_id.substr(commit_id_prefix.size());
     const std::vector<CommitSummary>& history = app.snapshot().history;
-    const auto found = std::ranges::find(history, id, &CommitSummary::id);
-    const auto row = static_cast<size_t>(found - history.begin());
-    if (found == history.end() || row >= app.frame().history.rows.size())
+    const size_t rows = std::min(app.frame().history.rows.size(), app.shown_commit_count());
+    for (size_t row = 0; row < rows; ++row)
+        if (history[app.shown_commit(row)].id == id)
+            return row;
+    return std::nullopt;
+}
+
+// The file a node of the selected commit's files names.
+std::optional<size_t> commit_file_node(const GitClientApp& app, std::string_view node_id) {
+    if (!node_id.starts_with(commit_file_prefix))
         return std::nullopt;
-    return row;
+    const std::string_view digits = node_id.substr(commit_file_prefix.size());
+    size_t index = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    const CommitChangesView* changes = app.selected_commit_changes();
+    if (error != std::errc() || end != digits.data() + digits.size() || !changes ||
+        index >= changes->files.size() || app.commit_diff_open())
+        return std::nullopt;
+    return index;
 }
 
 // Every commit of the history window has a node, but a press only reaches the rows in view. A
@@ -53,7 +70,7 @@ void activate_hidden_commit(GitClientApp& app, size_t row) {
     else if (rect.bottom() > list.bottom())
         scroll += rect.bottom() - list.bottom();
     scroll = std::clamp(scroll, 0.0, ui::history_scroll_limit(app, list.h));
-    app.select_commit(row);
+    app.select_commit(app.shown_commit(row));
 }
 
 // A card's filter takes text actions like an input; any other action focuses its card.
@@ -105,6 +122,12 @@ bool GitClientApp::perform_action(std::string_view node_id, const orvo_ui::Acces
     if (const std::optional<ui::RefsHit> entry = ui::refs_node_entry(*this, node_id);
         entry && !entry->in_view) {
         ui::press_refs_entry(*this, *entry);
+        return true;
+    }
+    // A file is opened wherever its row lies, as its row's press would open it.
+    if (const std::optional<size_t> file = commit_file_node(*this, node_id)) {
+        focus_region(FocusRegion::CommitDetail);
+        open_commit_file(*file);
         return true;
     }
     const std::optional<orvo_ui::Rect> rect = ui::semantic_node_rect(*this, node_id);

@@ -8,6 +8,7 @@
 #include "ui/frame/frame_layout.hpp"
 #include "ui/frame/frame_memory.hpp"
 #include "ui/frame/screen_names.hpp"
+#include "ui/history/commit_detail.hpp"
 
 #include <array>
 #include <fmt/format.h>
@@ -155,18 +156,95 @@ void add_changes_screen(const GitClientApp& app, NodeList& nodes) {
     nodes.add("git.discard-file", "Discard file changes", AccessRole::Button, memory.discard_file);
 }
 
-void add_history_screen(const GitClientApp& app, NodeList& nodes) {
-    if (!side_shown(app))
-        return;
-    const std::vector<CommitSummary>& history = app.snapshot().history;
-    const std::vector<Rect>& rows = app.frame().history.rows;
-    for (size_t index = 0; index < rows.size() && index < history.size(); ++index) {
-        const CommitSummary& commit = history[index];
-        nodes.add(
-            fmt::format("git.commit:{}", commit.id),
-            fmt::format("{} by {}, {}", commit.summary, commit.author_name, commit.relative_time),
-            AccessRole::ListItem, rows[index], index == app.selected_commit());
+std::string_view file_kind_name(ChangeKind kind) {
+    switch (kind) {
+    case ChangeKind::Added:
+        return "Added";
+    case ChangeKind::Modified:
+        return "Modified";
+    case ChangeKind::Deleted:
+        return "Deleted";
+    case ChangeKind::Renamed:
+        return "Renamed";
+    case ChangeKind::Untracked:
+        return "Untracked";
+    case ChangeKind::Conflicted:
+        return "Conflicted";
+    case ChangeKind::TypeChanged:
+        return "Type changed";
     }
+    return "Changed";
+}
+
+std::string diff_line_label(const DiffLine& line) {
+    const auto number = [](const std::optional<uint32_t>& no) {
+        return no ? std::to_string(*no) : std::string();
+    };
+    switch (line.kind) {
+    case DiffLineKind::Added:
+        return fmt::format("added line {}: {}", number(line.new_no), line.text);
+    case DiffLineKind::Deleted:
+        return fmt::format("deleted line {}: {}", number(line.old_no), line.text);
+    case DiffLineKind::Context:
+        return fmt::format("line {}: {}", number(line.new_no), line.text);
+    case DiffLineKind::HunkHeader:
+    case DiffLineKind::FileHeader:
+        break;
+    }
+    return line.text;
+}
+
+// The selected commit's files (every one read, those out of view where their rows lie), or the
+// open file's bar and its lines in view.
+void add_commit_detail(const GitClientApp& app, NodeList& nodes) {
+    const HistoryMemory& memory = app.frame().history;
+    const CommitChangesView* changes = app.selected_commit_changes();
+    if (!changes)
+        return;
+    if (app.commit_diff_open()) {
+        nodes.add("git.commit-files-back", "Back to the changed files", AccessRole::Button,
+                  memory.back_button);
+        const FileDiff* diff = app.open_commit_diff();
+        if (!diff)
+            return;
+        for (const ShownDiffLine& shown : memory.commit_diff.shown_lines)
+            if (shown.line < diff->lines.size())
+                nodes.add(fmt::format("git.commit-diff-line:{}", shown.line),
+                          diff_line_label(diff->lines[shown.line]), AccessRole::ListItem,
+                          shown.rect);
+        return;
+    }
+    if (memory.file_rows.empty())
+        return;
+    const CommitFileRow& first = memory.file_rows.front();
+    for (size_t index = 0; index < changes->files.size(); ++index) {
+        const CommitFile& file = changes->files[index];
+        const double shift =
+            (static_cast<double>(index) - static_cast<double>(first.index)) * memory.file_pitch;
+        nodes.add(fmt::format("git.commit-file:{}", index),
+                  fmt::format("{} {}, {}", file_kind_name(file.kind), file_title(file),
+                              file_counts(file)),
+                  AccessRole::ListItem, first.rect.translated(0, shift),
+                  app.commit_file() == index);
+    }
+}
+
+void add_history_screen(const GitClientApp& app, NodeList& nodes) {
+    if (side_shown(app)) {
+        nodes.add_input(app.history_filter_input(), "git.history-filter", "Filter commits");
+        const std::vector<CommitSummary>& history = app.snapshot().history;
+        const std::vector<Rect>& rows = app.frame().history.rows;
+        for (size_t row = 0; row < rows.size() && row < app.shown_commit_count(); ++row) {
+            const size_t index = app.shown_commit(row);
+            const CommitSummary& commit = history[index];
+            nodes.add(fmt::format("git.commit:{}", commit.id),
+                      fmt::format("{} by {}, {}", commit.summary, commit.author_name,
+                                  commit.relative_time),
+                      AccessRole::ListItem, rows[row], index == app.selected_commit());
+        }
+    }
+    if (!overlay_open(app))
+        add_commit_detail(app, nodes);
 }
 
 struct NamedControl {

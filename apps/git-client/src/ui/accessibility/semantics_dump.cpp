@@ -59,6 +59,16 @@ std::expected<NodeAction, std::string> parse_action(std::string_view text) {
                            "\" (expected activate:ID or set-text:ID=TEXT)");
 }
 
+// A frame on the History screen asks the commit reader for what it shows; the dump is of the frame
+// drawn once the reader has answered, as the window would show it a moment later.
+constexpr std::chrono::milliseconds reader_bound{10'000};
+
+void render_settled(GitClientApp& app, orvo_ui::FrameHarness& harness) {
+    (void)harness.render_scene();
+    while (!app.commit_reader_quiet() && app.settle_commit_reader(reader_bound))
+        (void)harness.render_scene();
+}
+
 // A remote operation reports back on a worker; its result is taken as the frame loop would.
 void wait_for_remote(GitClientApp& app) {
     while (app.remote_busy()) {
@@ -96,7 +106,7 @@ int run_semantics_command(GitClientApp& app, const std::vector<std::string>& act
     ui.document() = std::move(settings.document);
     orvo_ui::FrameHarness harness(
         ui, app, {static_cast<double>(width), static_cast<double>(height)}, *theme_name);
-    (void)harness.render_scene();
+    render_settled(app, harness);
     for (const std::string& text : actions) {
         const auto parsed = parse_action(text);
         if (!parsed) {
@@ -110,7 +120,7 @@ int run_semantics_command(GitClientApp& app, const std::vector<std::string>& act
         }
         wait_for_remote(app);
         orvo_ui::deliver_outgoing_actions(app, settings.actions, ui.document());
-        (void)harness.render_scene();
+        render_settled(app, harness);
     }
     out << semantics_json(app) << '\n';
     return 0;

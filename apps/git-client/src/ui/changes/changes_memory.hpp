@@ -1,13 +1,11 @@
-// What the Changes pane and the diff view remember between frames: the hit lists that presses
-// are resolved against, the pointer's hover, the metrics of the last frame, and the per-file
-// caches (row layout, syntax highlighting) that keep a long diff as cheap to draw as a short one.
+// What the Changes pane and its diff view remember between frames: the hit lists that presses
+// are resolved against, the pointer's hover and the metrics of the last frame.
 #pragma once
 
 #include "orvo_ui/base/geometry.hpp"
 #include "repo/model.hpp"
 #include "ui/changes/changes_metrics.hpp"
-#include "ui/diff/diff_rows.hpp"
-#include "ui/diff/syntax_cache.hpp"
+#include "ui/diff/diff_view_memory.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -56,21 +54,11 @@ struct ChangesMemory {
     // --- rebuilt by every frame that draws the diff area ---
     orvo_ui::Rect discard_file; // empty while the button is not shown
     std::vector<HunkButton> hunk_buttons;
-    DiffMetrics diff_metrics;
-    // Rows of the drawn diff (wrapped lines count once per visual row) and the diff they belong
-    // to, for the wheel clamp.
-    uint64_t diff_rows = 0;
-    const FileDiff* drawn_diff = nullptr;
-    // Lines in view still wait for the highlighting above them; cleared by every frame first.
-    bool highlighting_behind = false;
+    DiffViewMemory diff;
 
     // --- pointer ---
     std::optional<orvo_ui::Point> pointer;
     std::optional<size_t> hovered_hunk;
-
-    // --- per-file caches ---
-    DiffRowCache rows;
-    SyntaxCache syntax;
 };
 
 } // namespace git_client::ui

@@ -1,11 +1,11 @@
-// The diff area of the Changes screen as the frame calls it: the file bar, then the selected
-// change's diff in the chosen layout, of which only the rows in view are laid out, highlighted
-// and painted.
+// The diff view, and the diff area of the Changes screen as the frame calls it: the file bar, then
+// the selected change's diff with its hunk buttons.
+#include "ui/diff/diff_view.hpp"
+
 #include "app/git_client_app.hpp"
 #include "orvo_ui/base/scene.hpp"
 #include "orvo_ui/widgets/scroll_bar.hpp"
 #include "ui/diff/diff_file_bar.hpp"
-#include "ui/diff/diff_paint.hpp"
 #include "ui/frame/frame_memory.hpp"
 #include "ui/frame/panes.hpp"
 
@@ -53,20 +53,48 @@ UnitRange lines_of(const std::vector<SplitRow>* split, UnitRange units) {
     return {smallest((*split)[units.first]), largest((*split)[units.last - 1]) + 1};
 }
 
-void paint_body(GitClientApp& app, const PaintContext& paint, const FileDiff& diff,
-                const DiffMetrics& m, const orvo_ui::Rect& body, ChangesMemory& memory) {
-    const ViewSettings& settings = app.settings();
+void record_shown_lines(const DiffPaint& d, const std::vector<SplitRow>* split, UnitRange units,
+                        std::vector<ShownDiffLine>& shown) {
+    for (size_t unit = units.first; unit < units.last; ++unit) {
+        const orvo_ui::Rect rect = d.unit_rect(unit);
+        if (!split) {
+            shown.push_back({unit, rect});
+            continue;
+        }
+        const SplitRow& row = (*split)[unit];
+        const double half = rect.w / 2;
+        if (row.left != SplitRow::none)
+            shown.push_back({row.left, {rect.x, rect.y, half, rect.h}});
+        if (row.right != SplitRow::none && row.right != row.left)
+            shown.push_back({row.right, {rect.x + half, rect.y, half, rect.h}});
+    }
+}
+
+} // namespace
+
+void paint_diff_view(const PaintContext& paint, const ViewSettings& settings, const FileDiff& diff,
+                     const orvo_ui::Rect& body, double scroll, DiffViewMemory& memory,
+                     HunkControls* controls) {
+    paint.scene.fill_rect(body, paint.theme.background);
+    memory.shown_lines.clear();
+    if (diff.is_binary || diff.lines.empty()) {
+        paint.text.draw_text(
+            paint.scene, diff.is_binary ? "Binary file — no textual diff" : "No changes to display",
+            {body.left() + notice_inset, body.top() + notice_inset}, notice_size,
+            paint.theme.secondary_text);
+        return;
+    }
+    const DiffMetrics& m = memory.metrics;
     const bool split = settings.diff_layout == DiffLayout::Split;
     const WrapWidths wrap = wrap_widths(settings, body, m, paint.theme.small_padding);
-    const RowMap& map = memory.rows.row_map(diff, settings.diff_layout, wrap);
-    const std::vector<SplitRow>* split_rows = split ? &memory.rows.split_rows(diff) : nullptr;
-    memory.diff_rows = map.rows();
-    memory.drawn_diff = &diff;
+    const RowMap& map = memory.row_cache.row_map(diff, settings.diff_layout, wrap);
+    const std::vector<SplitRow>* split_rows = split ? &memory.row_cache.split_rows(diff) : nullptr;
+    memory.rows = map.rows();
+    memory.drawn = &diff;
 
     // A diff that became shorter (or stopped wrapping) is shown from its last page.
-    const double scroll =
-        std::min(app.scroll().diff, max_diff_scroll(map.rows(), m.line_height, 0, body.h));
-    const UnitRange units = visible_units(map, scroll, m.line_height, body.h);
+    const double shown = std::min(scroll, max_diff_scroll(map.rows(), m.line_height, 0, body.h));
+    const UnitRange units = visible_units(map, shown, m.line_height, body.h);
 
     std::optional<SyntaxCache::Lines> highlight;
     if (settings.syntax_highlight) {
@@ -80,31 +108,35 @@ void paint_body(GitClientApp& app, const PaintContext& paint, const FileDiff& di
                       m,
                       map,
                       body,
-                      scroll,
+                      shown,
                       highlight,
                       settings.show_whitespace,
                       wrap != WrapWidths{}};
+    memory.shown_lines.clear();
+    record_shown_lines(d, split_rows, units, memory.shown_lines);
     paint.scene.push_clip(body);
     if (split) {
         paint_split_rows(d, *split_rows, units);
     } else {
-        const ChangeEntry* entry = app.selected_entry();
-        const bool whole_file_only = entry && (entry->kind == ChangeKind::Conflicted ||
-                                               entry->kind == ChangeKind::TypeChanged);
-        HunkControls controls{entry && entry->area == ChangeArea::Staged,
-                              !whole_file_only,
-                              armed_hunk(app),
-                              memory.hovered_hunk,
-                              memory.pointer,
-                              memory.hunk_buttons};
-        paint_unified_rows(d, units, controls);
+        std::vector<HunkButton> no_buttons;
+        HunkControls read_only{false, false, std::nullopt, std::nullopt, std::nullopt, no_buttons};
+        paint_unified_rows(d, units, controls ? *controls : read_only);
     }
     paint.scene.pop_clip();
-    orvo_ui::scrolling::paint_bar(paint.scene, paint.theme, body, scroll,
+    orvo_ui::scrolling::paint_bar(paint.scene, paint.theme, body, shown,
                                   diff_content_height(map.rows(), m.line_height), body.h);
 }
 
-} // namespace
+uint64_t diff_view_rows(const DiffViewMemory& memory, const ViewSettings& settings,
+                        const FileDiff* diff) {
+    if (!diff || diff->is_binary)
+        return 0;
+    if (memory.drawn == diff)
+        return memory.rows;
+    if (settings.diff_layout == DiffLayout::Split)
+        return pair_split_rows(diff->lines).size();
+    return diff->lines.size();
+}
 
 void draw_diff_area(GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& area) {
     ChangesMemory& memory = app.frame().changes;
@@ -113,44 +145,36 @@ void draw_diff_area(GitClientApp& app, const PaintContext& paint, const orvo_ui:
     memory.pane_hits.clear();
     memory.commit_input = {};
     memory.hunk_buttons.clear();
-    memory.drawn_diff = nullptr;
-    memory.diff_rows = 0;
+    memory.diff.drawn = nullptr;
+    memory.diff.rows = 0;
 
     const ChangeEntry* entry = app.selected_entry();
     const FileDiff* diff = entry ? app.selected_diff() : nullptr;
-    const DiffMetrics m =
-        measure_diff(paint.text, paint.theme, diff ? memory.rows.largest_line_number(*diff) : 0);
-    memory.diff_metrics = m;
-    const DiffAreaLayout layout = layout_diff_area(area, m);
+    memory.diff.metrics = measure_diff(paint.text, paint.theme,
+                                       diff ? memory.diff.row_cache.largest_line_number(*diff) : 0);
+    const DiffAreaLayout layout = layout_diff_area(area, memory.diff.metrics);
     paint_file_bar(app, paint, layout.bar, entry, diff, memory);
-    paint.scene.fill_rect(layout.body, paint.theme.background);
-    if (!diff)
-        return;
-    if (diff->is_binary || diff->lines.empty()) {
-        paint.text.draw_text(paint.scene,
-                             diff->is_binary ? "Binary file — no textual diff"
-                                             : "No changes to display",
-                             {layout.body.left() + notice_inset, layout.body.top() + notice_inset},
-                             notice_size, paint.theme.secondary_text);
+    if (!diff) {
+        paint.scene.fill_rect(layout.body, paint.theme.background);
         return;
     }
-    paint_body(app, paint, *diff, m, layout.body, memory);
+    const bool whole_file_only =
+        entry->kind == ChangeKind::Conflicted || entry->kind == ChangeKind::TypeChanged;
+    HunkControls controls{entry->area == ChangeArea::Staged,
+                          !whole_file_only,
+                          armed_hunk(app),
+                          memory.hovered_hunk,
+                          memory.pointer,
+                          memory.hunk_buttons};
+    paint_diff_view(paint, app.settings(), *diff, layout.body, app.scroll().diff, memory.diff,
+                    &controls);
 }
 
 double diff_scroll_limit(const GitClientApp& app, double height) {
     const ChangesMemory& memory = app.frame().changes;
     const FileDiff* diff = app.selected_entry() ? app.selected_diff() : nullptr;
-    uint64_t rows = 0;
-    if (diff && !diff->is_binary) {
-        if (memory.drawn_diff == diff)
-            rows = memory.diff_rows;
-        else if (app.settings().diff_layout == DiffLayout::Split)
-            rows = pair_split_rows(diff->lines).size();
-        else
-            rows = diff->lines.size();
-    }
-    return max_diff_scroll(rows, memory.diff_metrics.line_height, memory.diff_metrics.bar_height,
-                           height);
+    return max_diff_scroll(diff_view_rows(memory.diff, app.settings(), diff),
+                           memory.diff.metrics.line_height, memory.diff.metrics.bar_height, height);
 }
 
 } // namespace git_client::ui

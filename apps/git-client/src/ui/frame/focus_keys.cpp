@@ -90,13 +90,26 @@ bool navigate(GitClientApp& app, Move move) {
     }
     case FocusRegion::Diff:
         scroll.diff =
-            orvo_ui::scrolling::stepped(move, scroll.diff, frame.changes.diff_metrics.line_height,
+            orvo_ui::scrolling::stepped(move, scroll.diff, frame.changes.diff.metrics.line_height,
                                         viewport, diff_scroll_limit(app, viewport));
         return true;
-    case FocusRegion::CommitDetail:
+    case FocusRegion::CommitDetail: {
+        if (app.commit_diff_open()) {
+            scroll.commit_diff = orvo_ui::scrolling::stepped(
+                move, scroll.commit_diff, frame.history.commit_diff.metrics.line_height, viewport,
+                commit_diff_scroll_limit(app, viewport));
+            return true;
+        }
+        const CommitChangesView* changes = app.selected_commit_changes();
+        if (changes && !changes->files.empty()) {
+            move_commit_file(
+                app, list_step(move, viewport, frame.history.file_pitch, changes->files.size()));
+            return true;
+        }
         scroll.detail = orvo_ui::scrolling::stepped(move, scroll.detail, detail_line, viewport,
                                                     detail_scroll_limit(app, viewport));
         return true;
+    }
     default:
         return false;
     }
@@ -129,6 +142,35 @@ bool focus_commit_box(GitClientApp& app, const KeyEvent& key) {
     return true;
 }
 
+// Enter goes from a commit into its files and from a file into its diff; Escape, Backspace and
+// Left come back out the same way.
+bool commit_key(GitClientApp& app, const KeyEvent& key) {
+    if (app.screen() != Screen::History)
+        return false;
+    const FocusRegion region = key_target(app);
+    if (key.key == Key::Enter && region == FocusRegion::CommitList) {
+        app.focus_region(FocusRegion::CommitDetail);
+        return true;
+    }
+    if (region != FocusRegion::CommitDetail)
+        return false;
+    if (key.key == Key::Enter) {
+        if (const std::optional<size_t> file = app.commit_file(); file && !app.commit_diff_open())
+            app.open_commit_file(*file);
+        return true;
+    }
+    const bool back = key.key == Key::Escape || key.key == Key::Backspace || key.key == Key::Left;
+    if (!back)
+        return false;
+    if (app.commit_diff_open())
+        app.close_commit_file();
+    else if (key.key == Key::Escape)
+        app.focus_region(FocusRegion::CommitList);
+    else
+        return false;
+    return true;
+}
+
 bool plain_character(const KeyEvent& key, char32_t character) {
     return key.key == Key::Character && key.character == character && !key.modifiers.command() &&
            !key.modifiers.shift;
@@ -149,6 +191,8 @@ bool swallows_focusing_key(GitClientApp& app, const KeyEvent& key) {
 bool region_key(GitClientApp& app, const KeyEvent& key) {
     if (const std::optional<Move> move = orvo_ui::scrolling::step_of(key.key))
         return navigate(app, *move);
+    if (commit_key(app, key))
+        return true;
     if (plain_character(key, U' '))
         return toggle_selected_change(app, key);
     if (plain_character(key, U'c'))

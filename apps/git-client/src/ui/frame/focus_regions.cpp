@@ -43,7 +43,7 @@ std::vector<FocusRegion> focus_order(const GitClientApp& app) {
         return order;
     case Screen::History:
         if (side_shown(app))
-            order.push_back(FocusRegion::CommitList);
+            order = {FocusRegion::HistoryFilter, FocusRegion::CommitList};
         if (main_shown(app))
             order.push_back(FocusRegion::CommitDetail);
         return order;
@@ -111,6 +111,10 @@ std::optional<orvo_ui::Rect> focus_mark_rect(const GitClientApp& app) {
         if (app.focused_input() != FocusedInput::None)
             return std::nullopt;
         return drawn(app.branch_input().rect().inset(-input_margin));
+    case FocusRegion::HistoryFilter:
+        if (app.focused_input() != FocusedInput::None)
+            return std::nullopt;
+        return drawn(app.history_filter_input().rect().inset(-input_margin));
     case FocusRegion::None:
     case FocusRegion::BranchesCard:
     case FocusRegion::TagsCard:

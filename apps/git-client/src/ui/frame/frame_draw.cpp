@@ -19,8 +19,9 @@ void forget_hit_rectangles(GitClientApp& app) {
     frame.status_line = {};
     frame.content_main = {};
     frame.header_height = 0;
-    frame.changes.highlighting_behind = false;
-    for (orvo_ui::TextInput* input : {&app.commit_input(), &app.branch_input(), &app.path_input()})
+    frame.changes.diff.highlighting_behind = false;
+    for (orvo_ui::TextInput* input :
+         {&app.commit_input(), &app.branch_input(), &app.path_input(), &app.history_filter_input()})
         input->apply_layout_external({});
 }
 
@@ -35,7 +36,7 @@ std::unique_ptr<FrameMemory, FrameMemoryDeleter> make_frame_memory() {
 }
 
 bool frame_left_work(const FrameMemory& memory) {
-    return memory.changes.highlighting_behind;
+    return memory.changes.diff.highlighting_behind;
 }
 
 void GitClientApp::draw(orvo_ui::Scene& scene, orvo_ui::TextRenderer& text,
@@ -61,6 +62,8 @@ std::optional<orvo_ui::Rect> GitClientApp::text_input_caret() const {
         return branch_input_.caret_rect();
     case FocusedInput::RepositoryPath:
         return path_input_.caret_rect();
+    case FocusedInput::HistoryFilter:
+        return history_filter_.caret_rect();
     case FocusedInput::None:
         break;
     }

@@ -35,6 +35,10 @@ void submit(GitClientApp& app) {
     case FocusedInput::RepositoryPath:
         app.open_repository_from_input();
         return;
+    case FocusedInput::HistoryFilter:
+        // The list is already narrowed as one types: Enter goes on to the commits.
+        app.focus_region(FocusRegion::CommitList);
+        return;
     case FocusedInput::None:
         return;
     }
@@ -51,12 +55,16 @@ std::pair<orvo_ui::TextInput*, FocusedInput> input_at(GitClientApp& app, Point a
     } else if (app.screen() == Screen::Changes) {
         if (app.commit_input().rect().contains(at))
             return {&app.commit_input(), FocusedInput::CommitMessage};
+    } else if (app.screen() == Screen::History) {
+        if (app.history_filter_input().rect().contains(at))
+            return {&app.history_filter_input(), FocusedInput::HistoryFilter};
     }
     return {nullptr, FocusedInput::None};
 }
 
 void pass_to_all_inputs(GitClientApp& app, const PointerEvent& event) {
-    for (orvo_ui::TextInput* input : {&app.commit_input(), &app.branch_input(), &app.path_input()})
+    for (orvo_ui::TextInput* input :
+         {&app.commit_input(), &app.branch_input(), &app.path_input(), &app.history_filter_input()})
         input->handle_event(event);
 }
 
@@ -135,6 +143,8 @@ bool wheel(GitClientApp& app, const WheelEvent& event) {
             app.narrow() && flap_open ? ui::flap_width : ui::history_list_width(bounds.w);
         if (flap_open && x < bounds.left() + split)
             scroll_by(scroll.history, delta, ui::history_scroll_limit(app, viewport));
+        else if (app.commit_diff_open())
+            scroll_by(scroll.commit_diff, delta, ui::commit_diff_scroll_limit(app, viewport));
         else
             scroll_by(scroll.detail, delta, ui::detail_scroll_limit(app, viewport));
         return true;
@@ -220,6 +230,8 @@ orvo_ui::TextInput* text_input(GitClientApp& app, FocusedInput index) {
         return &app.branch_input();
     case FocusedInput::RepositoryPath:
         return &app.path_input();
+    case FocusedInput::HistoryFilter:
+        return &app.history_filter_input();
     case FocusedInput::None:
         break;
     }

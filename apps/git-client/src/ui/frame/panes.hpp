@@ -34,9 +34,14 @@ void draw_commit_list(GitClientApp& app, const PaintContext& paint, const orvo_u
 void draw_commit_detail(GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& area);
 bool history_list_click(GitClientApp& app, orvo_ui::Point at);
 bool history_click(GitClientApp& app, orvo_ui::Point at);
+// Arrow keys: +1 the next row of the list, -1 the previous; the list keeps the selection in view.
 void move_commit_selection(GitClientApp& app, int step);
+// The same through the selected commit's changed files, kept in view of the detail.
+void move_commit_file(GitClientApp& app, int step);
 [[nodiscard]] double history_scroll_limit(const GitClientApp& app, double height);
 [[nodiscard]] double detail_scroll_limit(const GitClientApp& app, double height);
+// Largest scroll of an open file's diff in the commit detail, for a viewport of `height`.
+[[nodiscard]] double commit_diff_scroll_limit(const GitClientApp& app, double height);
 
 // --- Branches & Remotes screen ---
 void draw_refs_screen(GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& area);

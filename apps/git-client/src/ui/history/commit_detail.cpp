@@ -27,8 +27,10 @@ constexpr TextStyle letter_style = TextStyle::code(12);
 constexpr TextStyle path_style = TextStyle::plain(12);
 constexpr TextStyle counts_style = TextStyle::code(11.5);
 constexpr double path_offset = 18;
-constexpr double path_room_cut = 80; // the counts' share of the content width
+constexpr double path_counts_gap = 12;
 constexpr double right_inset = 20;
+// The height of a file row's text line, which the row centres.
+constexpr double row_line = 16;
 
 void paint_author(const PaintContext& paint, const CommitDetailLayout& layout,
                   const CommitSummary& commit) {
@@ -62,38 +64,110 @@ void paint_rows(const PaintContext& paint, const CommitDetailLayout& layout,
     }
 }
 
+constexpr double selection_lift = 0.72;
+constexpr double selection_bar_width = 3;
+
+// The whole row of a file whose text line starts at `top`: what a press and the cursor take.
+orvo_ui::Rect file_row_rect(const orvo_ui::Rect& area, double top) {
+    return {area.x, top - (detail_file_pitch - row_line) / 2, area.w, detail_file_pitch};
+}
+
+void paint_file_row(const PaintContext& paint, const CommitDetailLayout& layout,
+                    const orvo_ui::Rect& area, const CommitFile& file, double top, bool cursor) {
+    if (cursor) {
+        const orvo_ui::Rect row = file_row_rect(area, top);
+        paint.scene.fill_rect(row, paint.theme.lift(selection_lift));
+        paint.scene.fill_rect({row.x, row.y, selection_bar_width, row.h}, paint.theme.accent);
+    }
+    paint.text.draw_text_styled(paint.scene, badge(file.kind), {layout.content_left, top},
+                                letter_style, change_kind_colour(paint.theme, file.kind));
+    const std::string counts = file_counts(file);
+    const orvo_ui::TextSize size = paint.text.measure_styled(counts, counts_style);
+    const double path_room = area.right() - right_inset - size.width - path_counts_gap -
+                             (layout.content_left + path_offset);
+    // The file's name tells the files apart: its folders give way first.
+    paint.text.draw_text_styled(
+        paint.scene, paint.text.elide_path_middle(file_title(file), path_style, path_room),
+        {layout.content_left + path_offset, top}, path_style, paint.theme.text);
+    const double line = paint.text.measure_styled("", path_style).height;
+    paint.text.draw_text_styled(
+        paint.scene, counts,
+        {area.right() - right_inset - size.width, top + (line - size.height) / 2}, counts_style,
+        paint.theme.secondary_text);
+}
+
+// The rows after the heading: the files, then the note while they are read or cannot be.
+size_t section_rows(const DetailFiles& files) {
+    const size_t listed = files.changes ? files.changes->files.size() : 0;
+    return listed + (files_note(files.changes) ? 1 : 0);
+}
+
 void paint_files(const PaintContext& paint, const CommitDetailLayout& layout,
-                 const orvo_ui::Rect& area, const std::vector<ChangeEntry>& files) {
-    if (files.empty())
-        return;
-    paint.text.draw_text(paint.scene, "Changed files", {layout.content_left, layout.files_top}, 12,
-                         paint.theme.secondary_text);
-    for (size_t i = 0; i < files.size(); ++i) {
+                 const orvo_ui::Rect& area, const CommitSummary& commit, const DetailFiles& files,
+                 HistoryMemory& memory) {
+    paint.text.draw_text(paint.scene, files_heading(commit, files.changes),
+                         {layout.content_left, layout.files_top}, 12, paint.theme.secondary_text);
+    const size_t listed = files.changes ? files.changes->files.size() : 0;
+    // Only the rows in view are drawn: a commit can change tens of thousands of files.
+    const double above = area.top() - layout.file_top(0);
+    const size_t first =
+        above > 0 ? std::min(listed, static_cast<size_t>(above / detail_file_pitch)) : size_t{0};
+    for (size_t i = first; i < listed; ++i) {
         const double top = layout.file_top(i);
         if (top > area.bottom())
             break;
-        const ChangeEntry& file = files[i];
-        paint.text.draw_text_styled(paint.scene, badge(file.kind), {layout.content_left, top},
-                                    letter_style, change_kind_colour(paint.theme, file.kind));
-        paint.text.draw_text_styled(
-            paint.scene,
-            paint.text.elide_to_width_style(file.path, path_style,
-                                            layout.content_width - path_room_cut),
-            {layout.content_left + path_offset, top}, path_style, paint.theme.text);
-        const std::string counts = fmt::format("+{} -{}", file.additions, file.deletions);
-        const orvo_ui::TextSize size = paint.text.measure_styled(counts, counts_style);
-        const double line = paint.text.measure_styled("", path_style).height;
-        paint.text.draw_text_styled(
-            paint.scene, counts,
-            {area.right() - right_inset - size.width, top + (line - size.height) / 2}, counts_style,
-            paint.theme.secondary_text);
+        paint_file_row(paint, layout, area, files.changes->files[i], top, files.cursor == i);
+        memory.file_rows.push_back({i, file_row_rect(area, top)});
+    }
+    if (const std::optional<std::string> note = files_note(files.changes)) {
+        const bool failed = files.changes && files.changes->failure;
+        paint.text.draw_text(paint.scene, *note, {layout.content_left, layout.file_top(listed)}, 12,
+                             failed ? paint.theme.deleted : paint.theme.muted_text);
     }
 }
 
 } // namespace
 
+std::string files_heading(const CommitSummary& commit, const CommitChangesView* changes) {
+    if (!changes || !changes->complete || changes->failure)
+        return "Changed files";
+    const size_t count = changes->files.size();
+    std::string heading =
+        count == 1 ? std::string("1 changed file") : fmt::format("{} changed files", count);
+    if (changes->parent_count > 1 && !commit.parents.empty())
+        heading += fmt::format(" · merge, against its first parent {}",
+                               std::string_view(commit.parents.front()).substr(0, 7));
+    return heading;
+}
+
+std::optional<std::string> files_note(const CommitChangesView* changes) {
+    if (!changes)
+        return "Reading the changed files…";
+    if (changes->failure)
+        return fmt::format("Could not read the changed files: {}", *changes->failure);
+    if (!changes->complete)
+        return "Reading more files…";
+    if (changes->files.empty())
+        return "No files changed";
+    return std::nullopt;
+}
+
+std::string file_counts(const CommitFile& file) {
+    if (file.binary)
+        return "binary";
+    return fmt::format("+{} −{}", file.additions, file.deletions);
+}
+
+std::string file_title(const CommitFile& file) {
+    if (file.old_path)
+        return fmt::format("{} → {}", *file.old_path, file.path);
+    return file.path;
+}
+
 double paint_commit_detail(const PaintContext& paint, const orvo_ui::Rect& area,
-                           const CommitSummary* commit, double scroll) {
+                           const CommitSummary* commit, const DetailFiles& files, double scroll,
+                           HistoryMemory& memory) {
+    memory.file_rows.clear();
     paint.scene.fill_rect(area, paint.theme.surface);
     if (!commit)
         return 0;
@@ -109,12 +183,15 @@ double paint_commit_detail(const PaintContext& paint, const orvo_ui::Rect& area,
             ? 0
             : paint.text.measure_wrapped(commit->body, message_style, wrap_width).height;
     const std::vector<DetailRow> rows = commit_detail_rows(*commit);
-    const double content =
-        commit_detail_layout(area, 0, summary_height, rows.size(), message_height)
-            .content_height(commit->files.size());
+    const size_t file_rows = files.shown ? section_rows(files) : 0;
+    const CommitDetailLayout unscrolled =
+        commit_detail_layout(area, 0, summary_height, rows.size(), message_height);
+    const double content = unscrolled.content_height(file_rows);
     const double shown = orvo_ui::scrolling::clamp(scroll, content, area.h);
     const CommitDetailLayout layout =
         commit_detail_layout(area, shown, summary_height, rows.size(), message_height);
+    memory.files_top = file_row_rect(area, unscrolled.file_top(0)).y - area.y;
+    memory.file_pitch = detail_file_pitch;
 
     paint.text.draw_wrapped(paint.scene, commit->summary, {layout.content_left, layout.summary_top},
                             summary_style, layout.content_width, paint.theme.text);
@@ -127,7 +204,8 @@ double paint_commit_detail(const PaintContext& paint, const orvo_ui::Rect& area,
         paint.text.draw_wrapped(paint.scene, commit->body,
                                 {layout.content_left, layout.message_top}, message_style,
                                 layout.content_width, paint.theme.body_text);
-    paint_files(paint, layout, area, commit->files);
+    if (files.shown)
+        paint_files(paint, layout, area, *commit, files, memory);
     orvo_ui::scrolling::paint_bar(paint.scene, paint.theme, area, shown, content, area.h);
     paint.scene.pop_clip();
     return content;

@@ -19,7 +19,6 @@ constexpr double row_pitch = 22;
 constexpr double separator_gap = 8;
 constexpr double message_gap = 14;
 constexpr double files_gap = 18;
-constexpr double file_pitch = 24;
 constexpr size_t long_id_length = 12;
 
 std::string joined(const std::vector<std::string>& parts) {
@@ -61,11 +60,11 @@ double CommitDetailLayout::row_top(size_t row) const {
 }
 
 double CommitDetailLayout::file_top(size_t file) const {
-    return files_top + file_pitch * static_cast<double>(file + 1);
+    return files_top + detail_file_pitch * static_cast<double>(file + 1);
 }
 
 double CommitDetailLayout::content_height(size_t files) const {
-    const double end = files == 0 ? message_bottom : file_top(files - 1) + file_pitch;
+    const double end = files == 0 ? message_bottom : file_top(files - 1) + detail_file_pitch;
     return end - (summary_top - content_inset) + content_inset;
 }
 

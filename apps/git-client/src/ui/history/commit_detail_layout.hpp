@@ -26,6 +26,9 @@ struct DetailRow {
 // Seconds since the epoch as local date and time, "2024-06-30 14:20".
 [[nodiscard]] std::string format_commit_date(int64_t seconds);
 
+// The step from one changed file's row to the next.
+inline constexpr double detail_file_pitch = 24;
+
 // The blocks top to bottom; y values already shifted by the detail scroll.
 struct CommitDetailLayout {
     double content_left = 0;
