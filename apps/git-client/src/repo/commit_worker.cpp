@@ -25,6 +25,10 @@ constexpr size_t first_part_files = 64;
 constexpr auto first_part_time = std::chrono::milliseconds(15);
 constexpr size_t later_part_files = 1024;
 constexpr auto later_part_time = std::chrono::milliseconds(100);
+// libgit2 cannot be interrupted inside one file's comparison, which takes seconds for a file of a
+// hundred megabytes: an ending worker waits this long for the thread, then leaves it to end alone
+// (it holds the state and libgit2 for as long as it runs).
+constexpr auto ending_patience = std::chrono::milliseconds(200);
 
 struct DiffRequest {
     std::string commit;
@@ -62,6 +66,7 @@ struct CommitWorker::State {
     std::optional<HistoryRequest> history;
     std::vector<CommitWorkerMessage> outbox;
     bool busy = false;
+    bool ended = false;
     std::thread thread;
 
     std::atomic<bool> stopping = false;
@@ -80,7 +85,7 @@ struct CommitWorker::State {
         outbox.push_back(std::move(message));
     }
 
-    void start_locked();
+    void start_locked(const std::shared_ptr<State>& self);
     void run();
     Result<git_repository*> repository();
     Result<CommitChanges*> changes_of(const std::string& commit, std::optional<CommitChanges>& own,
@@ -91,11 +96,11 @@ struct CommitWorker::State {
     void serve_waiting_diff();
 };
 
-void CommitWorker::State::start_locked() {
+void CommitWorker::State::start_locked(const std::shared_ptr<State>& self) {
     if (thread.joinable())
         return;
     try {
-        thread = std::thread([this] { run(); });
+        thread = std::thread([self] { self->run(); });
     } catch (const std::system_error& error) {
         // No thread, no work: every request waiting is answered with the failure.
         const std::string text = "cannot start the history reader: " + error.code().message();
@@ -262,6 +267,7 @@ void CommitWorker::State::run() {
     kept.reset();
     repo.reset();
     busy = false;
+    ended = true;
     quiet.notify_all();
 }
 
@@ -269,13 +275,17 @@ CommitWorker::CommitWorker(std::string repo_path)
     : state_(std::make_shared<State>(std::move(repo_path))) {}
 
 CommitWorker::~CommitWorker() {
-    {
-        const std::lock_guard lock(state_->mutex);
-        state_->stopping = true;
-    }
+    std::unique_lock lock(state_->mutex);
+    state_->stopping = true;
     state_->wake.notify_all();
-    if (state_->thread.joinable())
+    if (!state_->thread.joinable())
+        return;
+    if (state_->quiet.wait_for(lock, ending_patience, [this] { return state_->ended; })) {
+        lock.unlock();
         state_->thread.join();
+    } else {
+        state_->thread.detach();
+    }
 }
 
 void CommitWorker::request_files(std::string commit) {
@@ -285,7 +295,7 @@ void CommitWorker::request_files(std::string commit) {
         if (state_->diff && state_->diff->commit != commit)
             state_->diff.reset();
         state_->files = std::move(commit);
-        state_->start_locked();
+        state_->start_locked(state_);
     }
     state_->wake.notify_all();
 }
@@ -294,7 +304,7 @@ void CommitWorker::request_diff(std::string commit, size_t file) {
     {
         const std::lock_guard lock(state_->mutex);
         state_->diff = DiffRequest{std::move(commit), file};
-        state_->start_locked();
+        state_->start_locked(state_);
     }
     state_->wake.notify_all();
 }
@@ -304,7 +314,7 @@ void CommitWorker::request_history(std::vector<std::string> loaded, size_t count
     {
         const std::lock_guard lock(state_->mutex);
         state_->history = HistoryRequest{std::move(loaded), count, now_utc_seconds};
-        state_->start_locked();
+        state_->start_locked(state_);
     }
     state_->wake.notify_all();
 }
