@@ -128,6 +128,15 @@ std::optional<std::string> old_path_of(const git_diff_delta& delta) {
     return to_utf8_lossy(delta.old_file.path);
 }
 
+// The patch of one delta of `diff`.
+Result<PatchPtr> patch_at(git_diff* diff, size_t index) {
+    git_patch* raw = nullptr;
+    if (const int rc = git_patch_from_diff(&raw, diff, index); rc != 0)
+        return std::unexpected(
+            libgit2_error(rc, "cannot compare " + path_of(*git_diff_get_delta(diff, index))));
+    return PatchPtr(raw);
+}
+
 } // namespace
 
 Result<CommitChanges> CommitChanges::open(git_repository* repo, std::string_view commit_id) {
@@ -181,12 +190,8 @@ Result<PatchPtr> CommitChanges::counted_patch(size_t index) const {
     if (index >= file_count())
         return fail("no file " + std::to_string(index) + " in the commit");
     const git_diff_delta& delta = *git_diff_get_delta(diff_.get(), index);
-    git_patch* raw = nullptr;
-    if (delta.status != GIT_DELTA_TYPECHANGE) {
-        if (const int rc = git_patch_from_diff(&raw, diff_.get(), index); rc != 0)
-            return std::unexpected(libgit2_error(rc, "cannot compare " + path_of(delta)));
-        return PatchPtr(raw);
-    }
+    if (delta.status != GIT_DELTA_TYPECHANGE)
+        return patch_at(diff_.get(), index);
     // git counts a type change's lines as one comparison of the two contents, although it shows
     // them as a deletion and an addition; libgit2 compares no content across types.
     const auto old_content = content_of(repo_, delta.old_file);
@@ -196,6 +201,7 @@ Result<PatchPtr> CommitChanges::counted_patch(size_t index) const {
     if (!new_content)
         return std::unexpected(new_content.error());
     const git_diff_options options = shown_staged_options();
+    git_patch* raw = nullptr;
     if (const int rc = git_patch_from_buffers(&raw, old_content->data(), old_content->size(),
                                               delta.old_file.path, new_content->data(),
                                               new_content->size(), delta.new_file.path, &options);
@@ -209,15 +215,15 @@ Result<std::vector<PatchPtr>> CommitChanges::shown_patches(size_t index) const {
         return fail("no file " + std::to_string(index) + " in the commit");
     const git_diff_delta* delta = git_diff_get_delta(diff_.get(), index);
     std::vector<PatchPtr> patches;
-    git_patch* raw = nullptr;
     if (delta->status != GIT_DELTA_TYPECHANGE) {
-        if (const int rc = git_patch_from_diff(&raw, diff_.get(), index); rc != 0)
-            return std::unexpected(libgit2_error(rc, "cannot compare " + path_of(*delta)));
-        patches.emplace_back(raw);
+        auto patch = patch_at(diff_.get(), index);
+        if (!patch)
+            return std::unexpected(std::move(patch.error()));
+        patches.push_back(std::move(*patch));
         return patches;
     }
-    // git shows a type change as the old file deleted and the new one added, and counts both:
-    // the path is compared again without type changes, which makes those two.
+    // git shows a type change as the old file deleted and the new one added: the path is
+    // compared again without type changes, which makes those two.
     git_diff_options options = shown_staged_options();
     options.flags = GIT_DIFF_DISABLE_PATHSPEC_MATCH;
     std::array<char*, 1> path = {const_cast<char*>(delta->new_file.path)};
@@ -229,9 +235,10 @@ Result<std::vector<PatchPtr>> CommitChanges::shown_patches(size_t index) const {
         return std::unexpected(libgit2_error(rc, "cannot compare " + path_of(*delta)));
     const DiffPtr split(raw_diff);
     for (size_t i = 0; i < git_diff_num_deltas(split.get()); ++i) {
-        if (const int rc = git_patch_from_diff(&raw, split.get(), i); rc != 0)
-            return std::unexpected(libgit2_error(rc, "cannot compare " + path_of(*delta)));
-        patches.emplace_back(raw);
+        auto patch = patch_at(split.get(), i);
+        if (!patch)
+            return std::unexpected(std::move(patch.error()));
+        patches.push_back(std::move(*patch));
     }
     return patches;
 }
