@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace git_client {
 
@@ -28,9 +29,20 @@ class CommitChanges {
     [[nodiscard]] Result<FileDiff> diff(size_t index) const;
 
   private:
-    CommitChanges(DiffPtr diff, size_t parent_count)
-        : diff_(std::move(diff)), parent_count_(parent_count) {}
+    CommitChanges(git_repository* repo, TreePtr old_tree, TreePtr new_tree, DiffPtr diff,
+                  size_t parent_count)
+        : repo_(repo), old_tree_(std::move(old_tree)), new_tree_(std::move(new_tree)),
+          diff_(std::move(diff)), parent_count_(parent_count) {}
 
+    // The patch whose lines git counts for a file.
+    [[nodiscard]] Result<PatchPtr> counted_patch(size_t index) const;
+    // The patches a file's diff shows: one, or for a type change the old file's deletion and the
+    // new one's addition, as git shows it.
+    [[nodiscard]] Result<std::vector<PatchPtr>> shown_patches(size_t index) const;
+
+    git_repository* repo_ = nullptr;
+    TreePtr old_tree_; // none for a root commit
+    TreePtr new_tree_;
     DiffPtr diff_;
     size_t parent_count_ = 0;
 };

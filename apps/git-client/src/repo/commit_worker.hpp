@@ -54,7 +54,8 @@ class CommitWorker {
   public:
     // Starts no thread yet: the first request does.
     explicit CommitWorker(std::string repo_path);
-    // Cancels the work in flight and joins the thread.
+    // Cancels the work in flight and joins the thread; a thread held inside one huge file's
+    // comparison, which libgit2 cannot interrupt, is left to end on its own shortly after.
     ~CommitWorker();
     CommitWorker(const CommitWorker&) = delete;
     CommitWorker& operator=(const CommitWorker&) = delete;
