@@ -1,6 +1,7 @@
-// One frame of the Changes screen, drawn the way the window draws it, for a short and a very long
-// diff of one file: the frame must cost the same whatever the diff's length, because only the
-// rows in view are laid out, highlighted and painted.
+// One frame of the Changes screen, and of the History screen with a commit's file open, drawn the
+// way the window draws them, for a short and a very long diff of one file: the frame must cost the
+// same whatever the diff's length, because only the rows in view are laid out, highlighted and
+// painted.
 #include "app/git_client_app.hpp"
 #include "orvo_ui/base/scene.hpp"
 #include "orvo_ui/text/text_renderer.hpp"
@@ -147,7 +148,7 @@ void BM_ChangesFrameScrolling(benchmark::State& state) {
     auto app = app_with_diff(static_cast<size_t>(state.range(0)));
     (void)painter().frame(*app);
     const double limit = diff_limit(*app);
-    const auto& syntax = app->frame().changes.syntax;
+    const auto& syntax = app->frame().changes.diff.syntax;
     const uint64_t highlighted_before = syntax.highlighted_lines();
     uint64_t frames = 0;
     for (auto _ : state) {
@@ -180,6 +181,51 @@ BENCHMARK(BM_ChangesFrameJumpToEnd)
     ->Arg(100'000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// A commit whose one file's diff is `lines` lines long, shown on the History screen with that
+// file open in the commit detail.
+std::unique_ptr<GitClientApp> app_with_commit_diff(size_t lines) {
+    git_client::RepoSnapshot snapshot;
+    snapshot.name = "engine";
+    snapshot.head = "main";
+    git_client::FileDiff diff = git_client::file_diff("src/engine.cpp", synthetic_diff(lines));
+    git_client::CommitSummary commit;
+    commit.id = std::string(40, 'a');
+    commit.summary = "Step the engine in fixed increments";
+    commit.author_name = "Bench Mark";
+    commit.files.push_back({"src/engine.cpp", std::nullopt, git_client::added_count(diff),
+                            git_client::deleted_count(diff), git_client::ChangeArea::Staged,
+                            git_client::ChangeKind::Modified});
+    snapshot.history.push_back(std::move(commit));
+    git_client::DiffTable diffs;
+    diffs.emplace(git_client::DiffKey{"src/engine.cpp", true}, std::move(diff));
+    auto app = std::make_unique<GitClientApp>(git_client::Demonstration{}, std::move(snapshot),
+                                              std::move(diffs));
+    app->layout(window);
+    app->switch_screen(git_client::Screen::History);
+    app->select_commit(0);
+    app->open_commit_file(0);
+    return app;
+}
+
+// A still frame of the History screen with a commit's file open, scrolled to the middle of its
+// diff: the same cost for a short and a very long diff.
+void BM_HistoryDiffFrame(benchmark::State& state) {
+    auto app = app_with_commit_diff(static_cast<size_t>(state.range(0)));
+    (void)painter().frame(*app);
+    app->scroll().commit_diff =
+        git_client::ui::commit_diff_scroll_limit(*app, window.h - app->frame().header_height) / 2;
+    size_t commands = painter().frame(*app);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(commands = painter().frame(*app));
+    state.counters["diff_lines"] = static_cast<double>(app->open_commit_diff()->lines.size());
+    state.counters["commands"] = static_cast<double>(commands);
+}
+BENCHMARK(BM_HistoryDiffFrame)
+    ->ArgName("lines")
+    ->Arg(10)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -105,11 +105,11 @@ void CommitWorker::State::start_locked(const std::shared_ptr<State>& self) {
         // No thread, no work: every request waiting is answered with the failure.
         const std::string text = "cannot start the history reader: " + error.code().message();
         if (files)
-            outbox.push_back(CommitWorkFailed{CommitWork::Files, *files, text});
+            outbox.push_back(CommitWorkFailed{CommitWork::Files, *files, 0, text});
         if (diff)
-            outbox.push_back(CommitWorkFailed{CommitWork::Diff, diff->commit, text});
+            outbox.push_back(CommitWorkFailed{CommitWork::Diff, diff->commit, diff->file, text});
         if (history)
-            outbox.push_back(CommitWorkFailed{CommitWork::History, "", text});
+            outbox.push_back(CommitWorkFailed{CommitWork::History, "", 0, text});
         files.reset();
         diff.reset();
         history.reset();
@@ -149,7 +149,7 @@ void CommitWorker::State::read_files(const std::string& commit, uint64_t generat
     std::optional<CommitChanges> unused;
     const auto changes = changes_of(commit, unused, true);
     if (!changes) {
-        send(CommitWorkFailed{CommitWork::Files, commit, changes.error().full_text()});
+        send(CommitWorkFailed{CommitWork::Files, commit, 0, changes.error().full_text()});
         return;
     }
     const size_t count = (*changes)->file_count();
@@ -162,7 +162,7 @@ void CommitWorker::State::read_files(const std::string& commit, uint64_t generat
             return;
         auto file = (*changes)->file(i);
         if (!file) {
-            send(CommitWorkFailed{CommitWork::Files, commit, file.error().full_text()});
+            send(CommitWorkFailed{CommitWork::Files, commit, 0, file.error().full_text()});
             return;
         }
         part.files.push_back(std::move(*file));
@@ -188,12 +188,14 @@ void CommitWorker::State::read_diff(const DiffRequest& request) {
     std::optional<CommitChanges> own;
     const auto changes = changes_of(request.commit, own, false);
     if (!changes) {
-        send(CommitWorkFailed{CommitWork::Diff, request.commit, changes.error().full_text()});
+        send(CommitWorkFailed{CommitWork::Diff, request.commit, request.file,
+                              changes.error().full_text()});
         return;
     }
     auto diff = (*changes)->diff(request.file);
     if (!diff) {
-        send(CommitWorkFailed{CommitWork::Diff, request.commit, diff.error().full_text()});
+        send(CommitWorkFailed{CommitWork::Diff, request.commit, request.file,
+                              diff.error().full_text()});
         return;
     }
     send(CommitDiffRead{request.commit, request.file, std::move(*diff)});
@@ -212,12 +214,12 @@ void CommitWorker::State::serve_waiting_diff() {
 void CommitWorker::State::read_history(const HistoryRequest& request) {
     const auto opened = repository();
     if (!opened) {
-        send(CommitWorkFailed{CommitWork::History, "", opened.error().full_text()});
+        send(CommitWorkFailed{CommitWork::History, "", 0, opened.error().full_text()});
         return;
     }
     auto page = read_history_after(*opened, request.loaded, request.count, request.now);
     if (!page) {
-        send(CommitWorkFailed{CommitWork::History, "", page.error().full_text()});
+        send(CommitWorkFailed{CommitWork::History, "", 0, page.error().full_text()});
         return;
     }
     send(HistoryPageRead{request.loaded.size(), std::move(page->commits), page->end});
@@ -255,11 +257,11 @@ void CommitWorker::State::run() {
         } catch (...) {
             const std::string text = text_of_current_exception();
             if (files_job)
-                send(CommitWorkFailed{CommitWork::Files, *files_job, text});
+                send(CommitWorkFailed{CommitWork::Files, *files_job, 0, text});
             else if (diff_job)
-                send(CommitWorkFailed{CommitWork::Diff, diff_job->commit, text});
+                send(CommitWorkFailed{CommitWork::Diff, diff_job->commit, diff_job->file, text});
             else
-                send(CommitWorkFailed{CommitWork::History, "", text});
+                send(CommitWorkFailed{CommitWork::History, "", 0, text});
         }
         lock.lock();
     }
@@ -327,6 +329,11 @@ std::vector<CommitWorkerMessage> CommitWorker::take() {
 bool CommitWorker::idle() const {
     const std::lock_guard lock(state_->mutex);
     return !state_->busy && !state_->has_request();
+}
+
+bool CommitWorker::quiet() const {
+    const std::lock_guard lock(state_->mutex);
+    return !state_->busy && !state_->has_request() && state_->outbox.empty();
 }
 
 bool CommitWorker::wait_idle(std::chrono::milliseconds bound) const {
