@@ -1,7 +1,7 @@
 // Step 8 of a load: the history window, at most 400 walked ids in
 // `git log --date-order HEAD --branches --remotes` order, from git's commit-graph when the
 // repository has a usable one and else from the commit objects. The reference load walks with
-// libgit2's revwalk instead.
+// libgit2's revwalk instead. The pages past the window are read by the same walk, run further.
 #include "core/git_handles.hpp"
 #include "core/text.hpp"
 #include "git_files/commit_graph.hpp"
@@ -71,15 +71,17 @@ std::string message_body(std::string_view message) {
     return std::string(trim(message.substr(feed + 1)));
 }
 
-std::vector<CommitSummary> read_history_by_revwalk(git_repository* repo, const LabelMap& labels,
-                                                   int64_t now_utc_seconds) {
-    std::vector<CommitSummary> history;
+namespace {
+
+HistorySpan read_history_span_by_revwalk(git_repository* repo, const LabelMap& labels,
+                                         int64_t now_utc_seconds, size_t first, size_t end) {
+    HistorySpan span;
     git_revwalk* raw = nullptr;
     if (git_revwalk_new(&raw, repo) != 0)
-        return history;
+        return span;
     const RevwalkPtr walk(raw);
     if (git_revwalk_sorting(walk.get(), GIT_SORT_TOPOLOGICAL | GIT_SORT_TIME) != 0)
-        return history;
+        return span;
     const auto push = [&](const git_oid& target) { (void)git_revwalk_push(walk.get(), &target); };
     if (git_revwalk_push_head(walk.get()) != 0)
         for_each_branch_target(repo, GIT_BRANCH_LOCAL, push);
@@ -88,21 +90,31 @@ std::vector<CommitSummary> read_history_by_revwalk(git_repository* repo, const L
     size_t counted = 0;
     step_skipping_failures([&] {
         git_oid id;
-        if (counted == history_window)
+        if (counted == end)
             return int{GIT_ITEROVER};
         const int rc = git_revwalk_next(&id, walk.get());
         if (rc != 0)
             return rc;
-        ++counted;
+        if (counted++ < first) {
+            span.passed.push_back(oid_hex(id));
+            return 0;
+        }
         git_commit* commit = nullptr;
         if (git_commit_lookup(&commit, repo, &id) == 0) {
             const CommitPtr owned(commit);
-            history.push_back(
+            span.commits.push_back(
                 summarise(owned.get(), id, /*shallow=*/false, labels, now_utc_seconds));
         }
         return 0;
     });
-    return history;
+    return span;
+}
+
+} // namespace
+
+std::vector<CommitSummary> read_history_by_revwalk(git_repository* repo, const LabelMap& labels,
+                                                   int64_t now_utc_seconds) {
+    return read_history_span_by_revwalk(repo, labels, now_utc_seconds, 0, history_window).commits;
 }
 
 namespace {
@@ -174,25 +186,33 @@ std::vector<git_oid> shallow_commits(git_repository* repo) {
     return ids;
 }
 
-// The window in git's order, from `graph` where it can answer and else from the objects; absent
+// The span in git's order, from `graph` where it can answer and else from the objects; absent
 // when a commit cannot be read.
-std::optional<std::vector<CommitSummary>> read_history_in_date_order(git_repository* repo,
-                                                                     const LabelMap& labels,
-                                                                     int64_t now_utc_seconds,
-                                                                     const CommitGraph* graph) {
+std::optional<HistorySpan> read_history_span_in_date_order(git_repository* repo,
+                                                           const LabelMap& labels,
+                                                           int64_t now_utc_seconds,
+                                                           const CommitGraph* graph, size_t first,
+                                                           size_t end) {
     const std::vector<git_oid> starts = start_commits(repo, graph);
     const std::vector<git_oid> shallow = shallow_commits(repo);
-    auto walked = walk_in_date_order(repo, graph, starts, shallow, history_window);
+    auto walked = walk_in_date_order(repo, graph, starts, shallow, end);
     if (!walked && graph)
-        walked = walk_in_date_order(repo, nullptr, starts, shallow, history_window);
+        walked = walk_in_date_order(repo, nullptr, starts, shallow, end);
     if (!walked)
         return std::nullopt;
-    std::vector<CommitSummary> history;
-    history.reserve(walked->size());
-    for (const WalkedCommit& commit : *walked)
-        history.push_back(
-            summarise(commit.commit.get(), commit.id, commit.shallow, labels, now_utc_seconds));
-    return history;
+    HistorySpan span;
+    const size_t passed = std::min(first, walked->size());
+    span.passed.reserve(passed);
+    span.commits.reserve(walked->size() - passed);
+    for (size_t i = 0; i < walked->size(); ++i) {
+        const WalkedCommit& commit = (*walked)[i];
+        if (i < first)
+            span.passed.push_back(oid_hex(commit.id));
+        else
+            span.commits.push_back(
+                summarise(commit.commit.get(), commit.id, commit.shallow, labels, now_utc_seconds));
+    }
+    return span;
 }
 
 } // namespace
@@ -204,11 +224,26 @@ std::optional<std::filesystem::path> commit_graph_directory(git_repository* repo
     return std::filesystem::path(common_dir) / "objects";
 }
 
+std::optional<CommitGraph> open_commit_graph(const std::filesystem::path& objects_dir) {
+    std::optional<ChecksumRecord> verified = ChecksumRecord::in_user_cache();
+    std::optional<CommitGraph> opened =
+        CommitGraph::open(objects_dir, verified ? &*verified : nullptr);
+    if (verified)
+        verified->save();
+    return opened;
+}
+
+HistorySpan read_history_span(git_repository* repo, const LabelMap& labels, int64_t now_utc_seconds,
+                              const CommitGraph* graph, size_t first, size_t end) {
+    if (auto span =
+            read_history_span_in_date_order(repo, labels, now_utc_seconds, graph, first, end))
+        return std::move(*span);
+    return read_history_span_by_revwalk(repo, labels, now_utc_seconds, first, end);
+}
+
 std::vector<CommitSummary> read_history(git_repository* repo, const LabelMap& labels,
                                         int64_t now_utc_seconds, const CommitGraph* graph) {
-    if (auto history = read_history_in_date_order(repo, labels, now_utc_seconds, graph))
-        return std::move(*history);
-    return read_history_by_revwalk(repo, labels, now_utc_seconds);
+    return read_history_span(repo, labels, now_utc_seconds, graph, 0, history_window).commits;
 }
 
 } // namespace git_client::snapshot_steps

@@ -1,5 +1,5 @@
-// The steps of a snapshot load, one job per source file. Internal to the repo folder:
-// only snapshot_loader.cpp and the tests include this header.
+// The steps of a snapshot load, one job per source file. Internal to the repo folder: only the
+// loader, the reader of the history's later pages and the tests include this header.
 #pragma once
 
 #include "core/git_handles.hpp"
@@ -94,8 +94,22 @@ void read_changes_by_status_list(git_repository* repo, RepoSnapshot& snapshot, D
 // Where git's commit-graph of the repository lives (its objects directory); nothing for a
 // shallow clone, which git writes no graph for: its history is walked from the objects.
 [[nodiscard]] std::optional<std::filesystem::path> commit_graph_directory(git_repository* repo);
+// The graph under `objects_dir`, its checksum verified unless the user's record says an earlier
+// run verified the same file.
+[[nodiscard]] std::optional<CommitGraph>
+open_commit_graph(const std::filesystem::path& objects_dir);
+
+// The walked commits from place `first` up to (not including) place `end` of the history.
+struct HistorySpan {
+    std::vector<std::string> passed;    // the full ids walked before `first`
+    std::vector<CommitSummary> commits; // fewer than asked for where the history ends
+};
 // In git's --date-order, from `graph` where it can answer and else from the commit objects;
-// through read_history_by_revwalk only when a commit cannot be read.
+// through libgit2's revwalk only when a commit cannot be read. Only `commits` are summarised.
+[[nodiscard]] HistorySpan read_history_span(git_repository* repo, const LabelMap& labels,
+                                            int64_t now_utc_seconds, const CommitGraph* graph,
+                                            size_t first, size_t end);
+// The span of the window.
 [[nodiscard]] std::vector<CommitSummary> read_history(git_repository* repo, const LabelMap& labels,
                                                       int64_t now_utc_seconds,
                                                       const CommitGraph* graph);
