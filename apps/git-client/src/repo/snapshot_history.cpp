@@ -26,7 +26,8 @@ void for_each_branch_target(git_repository* repo, git_branch_t kinds, Use use) {
     });
 }
 
-// A shallow clone's boundary commit is shown without parents, as git shows it.
+} // namespace
+
 CommitSummary summarise(git_commit* commit, const git_oid& id, bool shallow, const LabelMap& labels,
                         int64_t now_utc_seconds) {
     CommitSummary summary;
@@ -55,8 +56,6 @@ CommitSummary summarise(git_commit* commit, const git_oid& id, bool shallow, con
     return summary;
 }
 
-} // namespace
-
 int64_t saturating_elapsed(int64_t current, int64_t then) {
     int64_t elapsed = 0;
     if (__builtin_sub_overflow(current, then, &elapsed))
@@ -70,8 +69,6 @@ std::string message_body(std::string_view message) {
         return {};
     return std::string(trim(message.substr(feed + 1)));
 }
-
-namespace {
 
 HistorySpan read_history_span_by_revwalk(git_repository* repo, const LabelMap& labels,
                                          int64_t now_utc_seconds, size_t first, size_t end) {
@@ -109,8 +106,6 @@ HistorySpan read_history_span_by_revwalk(git_repository* repo, const LabelMap& l
     });
     return span;
 }
-
-} // namespace
 
 std::vector<CommitSummary> read_history_by_revwalk(git_repository* repo, const LabelMap& labels,
                                                    int64_t now_utc_seconds) {
@@ -153,9 +148,8 @@ std::vector<std::string> sorted_ref_names(git_repository* repo, std::string_view
     return names;
 }
 
-// What `git log HEAD --branches --remotes` starts from, in its order: HEAD when it resolves to a
-// commit, then the local and the remote-tracking branches by name, symbolic ones resolved. A
-// reference that does not lead to a commit is left out.
+} // namespace
+
 std::vector<git_oid> start_commits(git_repository* repo, const CommitGraph* graph) {
     std::vector<git_oid> starts;
     const auto add = [&](const std::string& name) {
@@ -171,7 +165,6 @@ std::vector<git_oid> start_commits(git_repository* repo, const CommitGraph* grap
     return starts;
 }
 
-// The commits a shallow clone lacks the parents of, one hex id a line in its shallow file.
 std::vector<git_oid> shallow_commits(git_repository* repo) {
     std::vector<git_oid> ids;
     const char* common_dir = git_repository_commondir(repo);
@@ -186,33 +179,27 @@ std::vector<git_oid> shallow_commits(git_repository* repo) {
     return ids;
 }
 
-// The span in git's order, from `graph` where it can answer and else from the objects; absent
+namespace {
+
+// The window in git's order, from `graph` where it can answer and else from the objects; absent
 // when a commit cannot be read.
-std::optional<HistorySpan> read_history_span_in_date_order(git_repository* repo,
-                                                           const LabelMap& labels,
-                                                           int64_t now_utc_seconds,
-                                                           const CommitGraph* graph, size_t first,
-                                                           size_t end) {
+std::optional<std::vector<CommitSummary>> read_history_in_date_order(git_repository* repo,
+                                                                     const LabelMap& labels,
+                                                                     int64_t now_utc_seconds,
+                                                                     const CommitGraph* graph) {
     const std::vector<git_oid> starts = start_commits(repo, graph);
     const std::vector<git_oid> shallow = shallow_commits(repo);
-    auto walked = walk_in_date_order(repo, graph, starts, shallow, end);
+    auto walked = walk_in_date_order(repo, graph, starts, shallow, history_window);
     if (!walked && graph)
-        walked = walk_in_date_order(repo, nullptr, starts, shallow, end);
+        walked = walk_in_date_order(repo, nullptr, starts, shallow, history_window);
     if (!walked)
         return std::nullopt;
-    HistorySpan span;
-    const size_t passed = std::min(first, walked->size());
-    span.passed.reserve(passed);
-    span.commits.reserve(walked->size() - passed);
-    for (size_t i = 0; i < walked->size(); ++i) {
-        const WalkedCommit& commit = (*walked)[i];
-        if (i < first)
-            span.passed.push_back(oid_hex(commit.id));
-        else
-            span.commits.push_back(
-                summarise(commit.commit.get(), commit.id, commit.shallow, labels, now_utc_seconds));
-    }
-    return span;
+    std::vector<CommitSummary> history;
+    history.reserve(walked->size());
+    for (const WalkedCommit& commit : *walked)
+        history.push_back(
+            summarise(commit.commit.get(), commit.id, commit.shallow, labels, now_utc_seconds));
+    return history;
 }
 
 } // namespace
@@ -233,17 +220,11 @@ std::optional<CommitGraph> open_commit_graph(const std::filesystem::path& object
     return opened;
 }
 
-HistorySpan read_history_span(git_repository* repo, const LabelMap& labels, int64_t now_utc_seconds,
-                              const CommitGraph* graph, size_t first, size_t end) {
-    if (auto span =
-            read_history_span_in_date_order(repo, labels, now_utc_seconds, graph, first, end))
-        return std::move(*span);
-    return read_history_span_by_revwalk(repo, labels, now_utc_seconds, first, end);
-}
-
 std::vector<CommitSummary> read_history(git_repository* repo, const LabelMap& labels,
                                         int64_t now_utc_seconds, const CommitGraph* graph) {
-    return read_history_span(repo, labels, now_utc_seconds, graph, 0, history_window).commits;
+    if (auto history = read_history_in_date_order(repo, labels, now_utc_seconds, graph))
+        return std::move(*history);
+    return read_history_by_revwalk(repo, labels, now_utc_seconds);
 }
 
 } // namespace git_client::snapshot_steps

@@ -99,17 +99,17 @@ void read_changes_by_status_list(git_repository* repo, RepoSnapshot& snapshot, D
 [[nodiscard]] std::optional<CommitGraph>
 open_commit_graph(const std::filesystem::path& objects_dir);
 
-// The walked commits from place `first` up to (not including) place `end` of the history.
-struct HistorySpan {
-    std::vector<std::string> passed;    // the full ids walked before `first`
-    std::vector<CommitSummary> commits; // fewer than asked for where the history ends
-};
+// What `git log HEAD --branches --remotes` starts from, in its order: HEAD when it resolves to a
+// commit, then the local and the remote-tracking branches by name, symbolic ones resolved. A
+// reference that does not lead to a commit is left out.
+[[nodiscard]] std::vector<git_oid> start_commits(git_repository* repo, const CommitGraph* graph);
+// The commits a shallow clone lacks the parents of, one hex id a line in its shallow file.
+[[nodiscard]] std::vector<git_oid> shallow_commits(git_repository* repo);
+// A history row. A shallow clone's boundary commit is shown without parents, as git shows it.
+[[nodiscard]] CommitSummary summarise(git_commit* commit, const git_oid& id, bool shallow,
+                                      const LabelMap& labels, int64_t now_utc_seconds);
 // In git's --date-order, from `graph` where it can answer and else from the commit objects;
-// through libgit2's revwalk only when a commit cannot be read. Only `commits` are summarised.
-[[nodiscard]] HistorySpan read_history_span(git_repository* repo, const LabelMap& labels,
-                                            int64_t now_utc_seconds, const CommitGraph* graph,
-                                            size_t first, size_t end);
-// The span of the window.
+// through read_history_by_revwalk only when a commit cannot be read.
 [[nodiscard]] std::vector<CommitSummary> read_history(git_repository* repo, const LabelMap& labels,
                                                       int64_t now_utc_seconds,
                                                       const CommitGraph* graph);
@@ -117,6 +117,14 @@ struct HistorySpan {
 // own order: where committer times tie it may differ from git's.
 [[nodiscard]] std::vector<CommitSummary>
 read_history_by_revwalk(git_repository* repo, const LabelMap& labels, int64_t now_utc_seconds);
+// The revwalk's commits from place `first` up to (not including) place `end`.
+struct HistorySpan {
+    std::vector<std::string> passed;    // the full ids walked before `first`
+    std::vector<CommitSummary> commits; // fewer than asked for where the history ends
+};
+[[nodiscard]] HistorySpan read_history_span_by_revwalk(git_repository* repo, const LabelMap& labels,
+                                                       int64_t now_utc_seconds, size_t first,
+                                                       size_t end);
 
 // --- snapshot_refs.cpp: steps 7, 9, 10, 11, 12 ---
 

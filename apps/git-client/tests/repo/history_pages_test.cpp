@@ -78,13 +78,14 @@ std::vector<std::string> import_tied_lines(const TestRepo& repo, int count) {
     return ids;
 }
 
-// The load, then pages of `page` commits until one says it is the last.
+// The load, then pages of `page` commits from one reader until one says it is the last.
 std::vector<CommitSummary> load_and_page_through(const TestRepo& repo, size_t page, int64_t now) {
     std::vector<CommitSummary> history = loaded_window(repo);
     const RepositoryPtr opened = open_repository(repo);
+    HistoryPageReader reader(opened.get());
     for (bool end = false; !end;) {
         const std::vector<std::string> loaded = ids_of(history);
-        const auto read = read_history_after(opened.get(), loaded, page, now);
+        const auto read = reader.read_after(loaded, page, now);
         if (!read) {
             ADD_FAILURE() << "after " << loaded.size() << ": " << read.error().text();
             break;
@@ -225,16 +226,34 @@ TEST(HistoryPages, EndIsSetExactlyAtTheEnd) {
         {"from an empty window", {}, total, total, true},
     };
     const RepositoryPtr opened = open_repository(repo);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto page = read_history_after(opened.get(), c.loaded, c.count, now_utc_seconds());
-        ASSERT_TRUE(page.has_value()) << page.error().text();
-        EXPECT_EQ(page->end, c.end);
-        ASSERT_EQ(page->commits.size(), c.commits);
-        const auto expected_first = all.begin() + static_cast<ptrdiff_t>(c.loaded.size());
-        EXPECT_TRUE(std::equal(
-            page->commits.begin(), page->commits.end(), expected_first,
-            [](const CommitSummary& commit, const std::string& id) { return commit.id == id; }));
+    // One reader asked for every case in turn goes back to pages it has walked past.
+    HistoryPageReader shared(opened.get());
+    const struct {
+        const char* name;
+        std::function<Result<HistoryPage>(std::span<const std::string>, size_t)> read;
+    } ways[] = {
+        {"a walk of its own",
+         [&](auto loaded, size_t count) {
+             return read_history_after(opened.get(), loaded, count, now_utc_seconds());
+         }},
+        {"one reader for every case",
+         [&](auto loaded, size_t count) {
+             return shared.read_after(loaded, count, now_utc_seconds());
+         }},
+    };
+    for (const auto& way : ways) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + ": " + c.name);
+            const auto page = way.read(c.loaded, c.count);
+            ASSERT_TRUE(page.has_value()) << page.error().text();
+            EXPECT_EQ(page->end, c.end);
+            ASSERT_EQ(page->commits.size(), c.commits);
+            const auto expected_first = all.begin() + static_cast<ptrdiff_t>(c.loaded.size());
+            EXPECT_TRUE(std::equal(page->commits.begin(), page->commits.end(), expected_first,
+                                   [](const CommitSummary& commit, const std::string& id) {
+                                       return commit.id == id;
+                                   }));
+        }
     }
 }
 
@@ -275,17 +294,25 @@ TEST(HistoryPages, MovedReferencesFailThePage) {
         });
         const std::vector<std::string> loaded = ids_of(loaded_window(repo));
         ASSERT_EQ(loaded.size(), history_window);
+        const RepositoryPtr opened = open_repository(repo);
+        // A reader that walked before the move, and one that starts after it.
+        HistoryPageReader before(opened.get());
+        ASSERT_TRUE(before.read_after(loaded, 400, now_utc_seconds()).has_value());
         c.move(repo, tangled_history().ids);
 
-        const RepositoryPtr opened = open_repository(repo);
-        const auto page = read_history_after(opened.get(), loaded, 400, now_utc_seconds());
+        const auto page = before.read_after(loaded, 400, now_utc_seconds());
+        const auto fresh = read_history_after(opened.get(), loaded, 400, now_utc_seconds());
         if (c.fails) {
-            ASSERT_FALSE(page.has_value());
-            EXPECT_NE(page.error().text().find("changed"), std::string::npos)
-                << page.error().text();
+            for (const auto* read : {&page, &fresh}) {
+                ASSERT_FALSE(read->has_value());
+                EXPECT_NE(read->error().text().find("changed"), std::string::npos)
+                    << read->error().text();
+            }
             continue;
         }
         ASSERT_TRUE(page.has_value()) << page.error().text();
+        ASSERT_TRUE(fresh.has_value()) << fresh.error().text();
+        EXPECT_EQ(page->commits, fresh->commits);
         const std::vector<CommitSummary> whole = [&] {
             std::vector<CommitSummary> joined = loaded_window(repo);
             joined.insert(joined.end(), page->commits.begin(), page->commits.end());
