@@ -1,11 +1,13 @@
 // One page of history past the loaded commits of a real repository: the next 400 after the
-// load's 400, and after 4 000 (the walk runs again through every loaded commit).
+// load's 400, and after 4 000, read by a walk of its own and by a reader that goes on from the
+// page before.
 //
 // usage: history_pages_bench REPO [benchmark options]   (or GIT_CLIENT_REPO=REPO)
 #include "core/git_handles.hpp"
 #include "repo/history_pages.hpp"
 #include "repo/snapshot_loader.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -23,25 +25,44 @@ int64_t now_utc_seconds() {
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
-void BM_NextPage(benchmark::State& state, git_repository* repo,
-                 const std::vector<std::string>* ids) {
-    const auto loaded = static_cast<size_t>(state.range(0));
-    if (ids->size() < loaded) {
-        state.SkipWithError("the history is shorter than the loaded commits");
-        return;
-    }
-    const std::span<const std::string> window(ids->data(), loaded);
-    size_t commits = 0;
+std::span<const std::string> first(const std::vector<std::string>& ids, size_t count) {
+    return {ids.data(), std::min(count, ids.size())};
+}
+
+void count_page(benchmark::State& state, const Result<HistoryPage>& page) {
+    if (!page)
+        state.SkipWithError(page.error().text().c_str());
+    else
+        state.counters["commits"] = static_cast<double>(page->commits.size());
+}
+
+// A page read by a walk of its own, as the first page after a load is: through every loaded
+// commit again.
+void BM_PageByItsOwnWalk(benchmark::State& state, git_repository* repo,
+                         const std::vector<std::string>* ids) {
+    const auto loaded = first(*ids, static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
-        const auto page = read_history_after(repo, window, history_window, now_utc_seconds());
-        if (!page) {
-            state.SkipWithError(page.error().text().c_str());
-            return;
-        }
-        commits = page->commits.size();
-        benchmark::DoNotOptimize(page->commits.data());
+        const auto page = read_history_after(repo, loaded, history_window, now_utc_seconds());
+        count_page(state, page);
+        benchmark::DoNotOptimize(page);
     }
-    state.counters["commits"] = static_cast<double>(commits);
+}
+
+// The next page of a reader that has just read the page before it: the walk goes on.
+void BM_NextPageOfAReader(benchmark::State& state, git_repository* repo,
+                          const std::vector<std::string>* ids) {
+    const auto after = static_cast<size_t>(state.range(0));
+    const auto before = first(*ids, after - history_window);
+    const auto loaded = first(*ids, after);
+    for (auto _ : state) {
+        state.PauseTiming();
+        HistoryPageReader reader(repo);
+        (void)reader.read_after(before, history_window, now_utc_seconds());
+        state.ResumeTiming();
+        const auto page = reader.read_after(loaded, history_window, now_utc_seconds());
+        count_page(state, page);
+        benchmark::DoNotOptimize(page);
+    }
 }
 
 } // namespace
@@ -71,11 +92,15 @@ int main(int argc, char** argv) {
     for (const CommitSummary& commit : first->commits)
         ids.push_back(commit.id);
 
-    benchmark::RegisterBenchmark("BM_NextPage", BM_NextPage, repo.get(), &ids)
-        ->ArgName("after")
-        ->Arg(400)
-        ->Arg(4000)
-        ->Unit(benchmark::kMillisecond);
+    using Run = void (*)(benchmark::State&, git_repository*, const std::vector<std::string>*);
+    const std::pair<const char*, Run> runs[] = {{"BM_PageByItsOwnWalk", BM_PageByItsOwnWalk},
+                                                {"BM_NextPageOfAReader", BM_NextPageOfAReader}};
+    for (const auto& [name, run] : runs)
+        benchmark::RegisterBenchmark(name, run, repo.get(), &ids)
+            ->ArgName("after")
+            ->Arg(400)
+            ->Arg(4000)
+            ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
