@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -54,12 +55,13 @@ void BM_NextPageOfAReader(benchmark::State& state, git_repository* repo,
     const auto after = static_cast<size_t>(state.range(0));
     const auto before = first(*ids, after - history_window);
     const auto loaded = first(*ids, after);
+    std::optional<HistoryPageReader> reader;
     for (auto _ : state) {
         state.PauseTiming();
-        HistoryPageReader reader(repo);
-        (void)reader.read_after(before, history_window, now_utc_seconds());
+        reader.emplace(repo); // the last one is freed untimed
+        (void)reader->read_after(before, history_window, now_utc_seconds());
         state.ResumeTiming();
-        const auto page = reader.read_after(loaded, history_window, now_utc_seconds());
+        const auto page = reader->read_after(loaded, history_window, now_utc_seconds());
         count_page(state, page);
         benchmark::DoNotOptimize(page);
     }
