@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +20,25 @@ struct HistoryPage {
     std::vector<CommitSummary> commits;
     // No commit follows these.
     bool end = false;
+};
+
+// Pages of one repository read one after another. The walk goes on where the last page left it
+// while the references it starts from stay where they were, so that a page costs about what its
+// own commits cost rather than a walk through every loaded one. `repo` must outlive the reader.
+class HistoryPageReader {
+  public:
+    explicit HistoryPageReader(git_repository* repo);
+    HistoryPageReader(const HistoryPageReader&) = delete;
+    HistoryPageReader& operator=(const HistoryPageReader&) = delete;
+    ~HistoryPageReader();
+
+    // As read_history_after.
+    [[nodiscard]] Result<HistoryPage> read_after(std::span<const std::string> loaded, size_t count,
+                                                 int64_t now_utc_seconds);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 // The `count` commits that follow `loaded` (the full ids the window shows, in its order) in the

@@ -95,45 +95,57 @@ CommitPtr lookup(git_repository* repo, const git_oid& id) {
     return CommitPtr(raw);
 }
 
-class Walk {
-  public:
-    Walk(git_repository* repo, const CommitGraph* graph, const std::vector<git_oid>& shallow)
-        : repo_(repo), graph_(graph), shallow_(shallow.begin(), shallow.end()) {}
+} // namespace
 
-    std::optional<std::vector<WalkedCommit>> run(const std::vector<git_oid>& starts, size_t limit) {
+class DateOrderWalk::Walk {
+  public:
+    Walk(git_repository* repo, const CommitGraph* graph, std::vector<git_oid> starts,
+         const std::vector<git_oid>& shallow)
+        : repo_(repo), graph_(graph), shallow_(shallow.begin(), shallow.end()),
+          starts_(std::move(starts)) {}
+
+    std::optional<std::vector<WalkedCommit>> next(size_t count) {
+        if (failed_ || (!started_ && !start())) {
+            failed_ = true;
+            return std::nullopt;
+        }
+        std::vector<WalkedCommit> walked;
+        while (walked.size() < count && !ready_.empty()) {
+            const uint32_t next = ready_.pop();
+            for (size_t i = 0; i < nodes_[next].parents.size(); ++i) {
+                const uint32_t parent = nodes_[next].parents[i];
+                // Counting adds nodes: `nodes_` may move, so the parent is looked at after it.
+                const bool counted = grows(next, parent) && count_children_of(parent);
+                if (!counted || (++nodes_[parent].emitted_edges == nodes_[parent].child_edges &&
+                                 !enqueue(parent))) {
+                    failed_ = true;
+                    return std::nullopt;
+                }
+            }
+            Node& emitted = nodes_[next];
+            walked.push_back({emitted.id, std::move(emitted.commit), is_shallow(emitted.id)});
+        }
+        return walked;
+    }
+
+  private:
+    bool start() {
+        started_ = true;
         std::vector<uint32_t> tips; // each start once, at its first place
-        for (const git_oid& start : starts)
+        for (const git_oid& start : starts_)
             if (const uint32_t node = node_for(start); !nodes_[node].counting) {
                 start_counting(node);
                 tips.push_back(node);
             }
-
-        DateQueue ready;
         for (const uint32_t tip : tips) {
             if (!count_children_of(tip))
-                return std::nullopt;
-            if (nodes_[tip].child_edges == 0 && !enqueue(ready, tip))
-                return std::nullopt;
+                return false;
+            if (nodes_[tip].child_edges == 0 && !enqueue(tip))
+                return false;
         }
-
-        std::vector<WalkedCommit> window;
-        while (window.size() < limit && !ready.empty()) {
-            const uint32_t next = ready.pop();
-            for (size_t i = 0; i < nodes_[next].parents.size(); ++i) {
-                const uint32_t parent = nodes_[next].parents[i];
-                if (!grows(next, parent) || !count_children_of(parent))
-                    return std::nullopt;
-                Node& p = nodes_[parent];
-                if (++p.emitted_edges == p.child_edges && !enqueue(ready, parent))
-                    return std::nullopt;
-            }
-            Node& emitted = nodes_[next];
-            window.push_back({emitted.id, std::move(emitted.commit), is_shallow(emitted.id)});
-        }
-        return window;
+        return true;
     }
 
-  private:
     uint32_t add_node(const git_oid& id, std::optional<uint32_t> position) {
         const auto index = static_cast<uint32_t>(nodes_.size());
         Node& node = nodes_.emplace_back();
@@ -242,7 +254,7 @@ class Walk {
 
     // A commit about to be ordered by its time: its object is read to be summarised and, when
     // the graph gave its time and parents, must agree with the graph.
-    bool enqueue(DateQueue& ready, uint32_t index) {
+    bool enqueue(uint32_t index) {
         if (!parse(index))
             return false;
         Node& node = nodes_[index];
@@ -252,7 +264,7 @@ class Walk {
         if (node.position && !agrees(commit.get(), node))
             return false;
         node.commit = std::move(commit);
-        ready.insert(index, node.time);
+        ready_.insert(index, node.time);
         return true;
     }
 
@@ -276,16 +288,30 @@ class Walk {
     std::unordered_map<git_oid, uint32_t, OidHash, OidEqual> by_id_;
     std::vector<uint32_t> counting_; // max-heap by generation
     std::vector<uint32_t> scratch_;
+    std::vector<git_oid> starts_;
+    DateQueue ready_;
+    bool started_ = false;
+    bool failed_ = false;
 };
 
-} // namespace
+DateOrderWalk::DateOrderWalk(git_repository* repo, const CommitGraph* graph,
+                             std::vector<git_oid> starts, const std::vector<git_oid>& shallow)
+    : walk_(std::make_unique<Walk>(repo, graph, std::move(starts), shallow)) {}
+
+DateOrderWalk::DateOrderWalk(DateOrderWalk&&) noexcept = default;
+DateOrderWalk& DateOrderWalk::operator=(DateOrderWalk&&) noexcept = default;
+DateOrderWalk::~DateOrderWalk() = default;
+
+std::optional<std::vector<WalkedCommit>> DateOrderWalk::next(size_t count) {
+    return walk_->next(count);
+}
 
 std::optional<std::vector<WalkedCommit>> walk_in_date_order(git_repository* repo,
                                                             const CommitGraph* graph,
                                                             const std::vector<git_oid>& starts,
                                                             const std::vector<git_oid>& shallow,
                                                             size_t limit) {
-    return Walk(repo, graph, shallow).run(starts, limit);
+    return DateOrderWalk(repo, graph, starts, shallow).next(limit);
 }
 
 } // namespace git_client

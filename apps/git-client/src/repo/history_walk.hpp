@@ -5,6 +5,7 @@
 #include "core/git_handles.hpp"
 #include "git_files/commit_graph.hpp"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,26 @@ struct WalkedCommit {
     git_oid id;
     CommitPtr commit; // read to be summarised (and to check the graph against the object)
     bool shallow;     // walked without the parents a shallow clone lacks, as git shows it
+};
+
+// git's --date-order walk from `starts`, as walk_in_date_order describes it, taken in parts: each
+// call of `next` goes on where the last one stopped, so that the parts together are the commits
+// one walk of their total length gives. The repository and the graph must outlive it.
+class DateOrderWalk {
+  public:
+    DateOrderWalk(git_repository* repo, const CommitGraph* graph, std::vector<git_oid> starts,
+                  const std::vector<git_oid>& shallow);
+    DateOrderWalk(DateOrderWalk&&) noexcept;
+    DateOrderWalk& operator=(DateOrderWalk&&) noexcept;
+    ~DateOrderWalk();
+
+    // The next `count` commits, fewer at the end of the history; absent, now and on every later
+    // call, once the walk cannot be trusted.
+    [[nodiscard]] std::optional<std::vector<WalkedCommit>> next(size_t count);
+
+  private:
+    class Walk;
+    std::unique_ptr<Walk> walk_;
 };
 
 // The first `limit` commits `git log --date-order` shows when given `starts` (commit ids, in

@@ -1,7 +1,7 @@
 // Step 8 of a load: the history window, at most 400 walked ids in
 // `git log --date-order HEAD --branches --remotes` order, from git's commit-graph when the
 // repository has a usable one and else from the commit objects. The reference load walks with
-// libgit2's revwalk instead.
+// libgit2's revwalk instead. The pages past the window are read by the same walk, run further.
 #include "core/git_handles.hpp"
 #include "core/text.hpp"
 #include "git_files/commit_graph.hpp"
@@ -26,7 +26,8 @@ void for_each_branch_target(git_repository* repo, git_branch_t kinds, Use use) {
     });
 }
 
-// A shallow clone's boundary commit is shown without parents, as git shows it.
+} // namespace
+
 CommitSummary summarise(git_commit* commit, const git_oid& id, bool shallow, const LabelMap& labels,
                         int64_t now_utc_seconds) {
     CommitSummary summary;
@@ -55,8 +56,6 @@ CommitSummary summarise(git_commit* commit, const git_oid& id, bool shallow, con
     return summary;
 }
 
-} // namespace
-
 int64_t saturating_elapsed(int64_t current, int64_t then) {
     int64_t elapsed = 0;
     if (__builtin_sub_overflow(current, then, &elapsed))
@@ -71,15 +70,15 @@ std::string message_body(std::string_view message) {
     return std::string(trim(message.substr(feed + 1)));
 }
 
-std::vector<CommitSummary> read_history_by_revwalk(git_repository* repo, const LabelMap& labels,
-                                                   int64_t now_utc_seconds) {
-    std::vector<CommitSummary> history;
+HistorySpan read_history_span_by_revwalk(git_repository* repo, const LabelMap& labels,
+                                         int64_t now_utc_seconds, size_t first, size_t end) {
+    HistorySpan span;
     git_revwalk* raw = nullptr;
     if (git_revwalk_new(&raw, repo) != 0)
-        return history;
+        return span;
     const RevwalkPtr walk(raw);
     if (git_revwalk_sorting(walk.get(), GIT_SORT_TOPOLOGICAL | GIT_SORT_TIME) != 0)
-        return history;
+        return span;
     const auto push = [&](const git_oid& target) { (void)git_revwalk_push(walk.get(), &target); };
     if (git_revwalk_push_head(walk.get()) != 0)
         for_each_branch_target(repo, GIT_BRANCH_LOCAL, push);
@@ -88,21 +87,29 @@ std::vector<CommitSummary> read_history_by_revwalk(git_repository* repo, const L
     size_t counted = 0;
     step_skipping_failures([&] {
         git_oid id;
-        if (counted == history_window)
+        if (counted == end)
             return int{GIT_ITEROVER};
         const int rc = git_revwalk_next(&id, walk.get());
         if (rc != 0)
             return rc;
-        ++counted;
+        if (counted++ < first) {
+            span.passed.push_back(oid_hex(id));
+            return 0;
+        }
         git_commit* commit = nullptr;
         if (git_commit_lookup(&commit, repo, &id) == 0) {
             const CommitPtr owned(commit);
-            history.push_back(
+            span.commits.push_back(
                 summarise(owned.get(), id, /*shallow=*/false, labels, now_utc_seconds));
         }
         return 0;
     });
-    return history;
+    return span;
+}
+
+std::vector<CommitSummary> read_history_by_revwalk(git_repository* repo, const LabelMap& labels,
+                                                   int64_t now_utc_seconds) {
+    return read_history_span_by_revwalk(repo, labels, now_utc_seconds, 0, history_window).commits;
 }
 
 namespace {
@@ -141,9 +148,8 @@ std::vector<std::string> sorted_ref_names(git_repository* repo, std::string_view
     return names;
 }
 
-// What `git log HEAD --branches --remotes` starts from, in its order: HEAD when it resolves to a
-// commit, then the local and the remote-tracking branches by name, symbolic ones resolved. A
-// reference that does not lead to a commit is left out.
+} // namespace
+
 std::vector<git_oid> start_commits(git_repository* repo, const CommitGraph* graph) {
     std::vector<git_oid> starts;
     const auto add = [&](const std::string& name) {
@@ -159,7 +165,6 @@ std::vector<git_oid> start_commits(git_repository* repo, const CommitGraph* grap
     return starts;
 }
 
-// The commits a shallow clone lacks the parents of, one hex id a line in its shallow file.
 std::vector<git_oid> shallow_commits(git_repository* repo) {
     std::vector<git_oid> ids;
     const char* common_dir = git_repository_commondir(repo);
@@ -173,6 +178,8 @@ std::vector<git_oid> shallow_commits(git_repository* repo) {
     }
     return ids;
 }
+
+namespace {
 
 // The window in git's order, from `graph` where it can answer and else from the objects; absent
 // when a commit cannot be read.
@@ -202,6 +209,15 @@ std::optional<std::filesystem::path> commit_graph_directory(git_repository* repo
     if (git_repository_is_shallow(repo) != 0 || !common_dir)
         return std::nullopt;
     return std::filesystem::path(common_dir) / "objects";
+}
+
+std::optional<CommitGraph> open_commit_graph(const std::filesystem::path& objects_dir) {
+    std::optional<ChecksumRecord> verified = ChecksumRecord::in_user_cache();
+    std::optional<CommitGraph> opened =
+        CommitGraph::open(objects_dir, verified ? &*verified : nullptr);
+    if (verified)
+        verified->save();
+    return opened;
 }
 
 std::vector<CommitSummary> read_history(git_repository* repo, const LabelMap& labels,

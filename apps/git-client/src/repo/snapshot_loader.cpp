@@ -131,14 +131,8 @@ std::optional<LoadedRepository> load(const std::string& path, const LoadOptions&
     // hashing it costs a fifth of the load.
     std::future<std::optional<CommitGraph>> graph;
     if (const auto directory = steps.opens_commit_graph ? commit_graph_directory(r) : std::nullopt)
-        graph = std::async(std::launch::async, [directory] {
-            std::optional<ChecksumRecord> verified = ChecksumRecord::in_user_cache();
-            std::optional<CommitGraph> opened =
-                CommitGraph::open(*directory, verified ? &*verified : nullptr);
-            if (verified)
-                verified->save();
-            return opened;
-        });
+        graph =
+            std::async(std::launch::async, [directory] { return open_commit_graph(*directory); });
 
     LoadedRepository loaded; // 2: from the empty snapshot
     RepoSnapshot& snapshot = loaded.snapshot;

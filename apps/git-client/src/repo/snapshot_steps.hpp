@@ -1,5 +1,5 @@
-// The steps of a snapshot load, one job per source file. Internal to the repo folder:
-// only snapshot_loader.cpp and the tests include this header.
+// The steps of a snapshot load, one job per source file. Internal to the repo folder: only the
+// loader, the reader of the history's later pages and the tests include this header.
 #pragma once
 
 #include "core/git_handles.hpp"
@@ -94,6 +94,20 @@ void read_changes_by_status_list(git_repository* repo, RepoSnapshot& snapshot, D
 // Where git's commit-graph of the repository lives (its objects directory); nothing for a
 // shallow clone, which git writes no graph for: its history is walked from the objects.
 [[nodiscard]] std::optional<std::filesystem::path> commit_graph_directory(git_repository* repo);
+// The graph under `objects_dir`, its checksum verified unless the user's record says an earlier
+// run verified the same file.
+[[nodiscard]] std::optional<CommitGraph>
+open_commit_graph(const std::filesystem::path& objects_dir);
+
+// What `git log HEAD --branches --remotes` starts from, in its order: HEAD when it resolves to a
+// commit, then the local and the remote-tracking branches by name, symbolic ones resolved. A
+// reference that does not lead to a commit is left out.
+[[nodiscard]] std::vector<git_oid> start_commits(git_repository* repo, const CommitGraph* graph);
+// The commits a shallow clone lacks the parents of, one hex id a line in its shallow file.
+[[nodiscard]] std::vector<git_oid> shallow_commits(git_repository* repo);
+// A history row. A shallow clone's boundary commit is shown without parents, as git shows it.
+[[nodiscard]] CommitSummary summarise(git_commit* commit, const git_oid& id, bool shallow,
+                                      const LabelMap& labels, int64_t now_utc_seconds);
 // In git's --date-order, from `graph` where it can answer and else from the commit objects;
 // through read_history_by_revwalk only when a commit cannot be read.
 [[nodiscard]] std::vector<CommitSummary> read_history(git_repository* repo, const LabelMap& labels,
@@ -103,6 +117,14 @@ void read_changes_by_status_list(git_repository* repo, RepoSnapshot& snapshot, D
 // own order: where committer times tie it may differ from git's.
 [[nodiscard]] std::vector<CommitSummary>
 read_history_by_revwalk(git_repository* repo, const LabelMap& labels, int64_t now_utc_seconds);
+// The revwalk's commits from place `first` up to (not including) place `end`.
+struct HistorySpan {
+    std::vector<std::string> passed;    // the full ids walked before `first`
+    std::vector<CommitSummary> commits; // fewer than asked for where the history ends
+};
+[[nodiscard]] HistorySpan read_history_span_by_revwalk(git_repository* repo, const LabelMap& labels,
+                                                       int64_t now_utc_seconds, size_t first,
+                                                       size_t end);
 
 // --- snapshot_refs.cpp: steps 7, 9, 10, 11, 12 ---
 

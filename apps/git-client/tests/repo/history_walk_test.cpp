@@ -142,6 +142,35 @@ TEST(HistoryWalk, SameOrderAsGitOnEveryKindOfGraph) {
     }
 }
 
+// A walk taken in parts of any size gives, part after part, the commits of one walk.
+TEST(HistoryWalk, PartsJoinUpToOneWalk) {
+    const GitLibrary library;
+    const TestRepo repo("parts");
+    testing::import_tangled_history(repo, 1000);
+    const std::vector<git_oid> starts = branch_starts(repo);
+    const std::vector<std::string> expected = cli_window(repo, starts, 5000);
+    const RepositoryPtr opened = open_repository(repo);
+    for (const bool with_graph : {false, true}) {
+        if (with_graph)
+            repo.git({"commit-graph", "write", "--reachable"});
+        const auto graph = CommitGraph::open(repo.path() / ".git" / "objects");
+        ASSERT_EQ(graph.has_value(), with_graph);
+        for (const size_t part : {size_t(1), size_t(7), size_t(400)}) {
+            SCOPED_TRACE(std::to_string(part) + (with_graph ? " with a graph" : " from objects"));
+            DateOrderWalk walk(opened.get(), graph ? &*graph : nullptr, starts, {});
+            std::vector<std::string> joined;
+            for (bool ended = false; !ended;) {
+                const auto walked = walk.next(part);
+                ASSERT_TRUE(walked.has_value());
+                ended = walked->size() < part;
+                for (const WalkedCommit& commit : *walked)
+                    joined.push_back(snapshot_steps::oid_hex(commit.id));
+            }
+            EXPECT_EQ(joined, expected);
+        }
+    }
+}
+
 // Equal times everywhere: only git's tie rule (first in, first out) orders the commits.
 TEST(HistoryWalk, TiesFollowGit) {
     const GitLibrary library;

@@ -8,17 +8,19 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
-#include <set>
-#include <sstream>
 
 namespace git_client {
 namespace {
 
+using testing::cli_decorations;
 using testing::cli_history;
+using testing::cli_history_with_parents;
 using testing::fast_import;
 using testing::git_line;
 using testing::history_ids;
+using testing::history_with_parents;
 using testing::ImportCommit;
+using testing::snapshot_decorations;
 using testing::TestRepo;
 
 LoadedRepository must_load(const TestRepo& repo) {
@@ -35,43 +37,6 @@ const CommitSummary* row_of(const RepoSnapshot& s, const std::string& id) {
         if (c.id == id)
             return &c;
     return nullptr;
-}
-
-// The labels of every history row as `git log --format=%D` decorates them, as sets of names.
-std::map<std::string, std::set<std::string>> cli_decorations(const TestRepo& repo) {
-    std::map<std::string, std::set<std::string>> out;
-    std::istringstream in(repo.git(
-        {"log", "--date-order", "-400", "--format=%H%x09%D", "HEAD", "--branches", "--remotes"}));
-    for (std::string line; std::getline(in, line);) {
-        const size_t tab = line.find('\t');
-        auto& names = out[line.substr(0, tab)];
-        std::string rest = line.substr(tab + 1);
-        for (size_t start = 0; start < rest.size();) {
-            size_t end = rest.find(", ", start);
-            if (end == std::string::npos)
-                end = rest.size();
-            std::string item = rest.substr(start, end - start);
-            if (item.starts_with("HEAD -> ")) {
-                names.insert("HEAD");
-                item = item.substr(8);
-            } else if (item.starts_with("tag: ")) {
-                item = item.substr(5);
-            }
-            names.insert(item);
-            start = end + 2;
-        }
-    }
-    return out;
-}
-
-std::map<std::string, std::set<std::string>> snapshot_decorations(const RepoSnapshot& s) {
-    std::map<std::string, std::set<std::string>> out;
-    for (const CommitSummary& c : s.history) {
-        auto& names = out[c.id];
-        for (const RefLabel& label : c.refs)
-            names.insert(label.name);
-    }
-    return out;
 }
 
 // --- head label ---
@@ -291,27 +256,6 @@ TestRepo tied_shallow() {
     return clone_of(tied_merge(), {"--depth", "2"});
 }
 
-// `git log --date-order -400 --format='%H %P' HEAD --branches --remotes`.
-std::vector<std::string> cli_history_with_parents(const TestRepo& repo) {
-    std::vector<std::string> lines;
-    std::istringstream in(repo.git(
-        {"log", "--date-order", "-400", "--format=%H %P", "HEAD", "--branches", "--remotes"}));
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> history_with_parents(const RepoSnapshot& s) {
-    std::vector<std::string> lines;
-    for (const CommitSummary& c : s.history) {
-        std::string line = c.id + " ";
-        for (size_t i = 0; i < c.parents.size(); ++i)
-            line += (i ? " " : "") + c.parents[i];
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 TEST(SnapshotHistory, DateOrderIsGitsWhereTimesTie) {
     const struct {
         const char* name;
@@ -333,7 +277,7 @@ TEST(SnapshotHistory, DateOrderIsGitsWhereTimesTie) {
             const LoadedRepository loaded = must_load(repo);
             const std::vector<std::string> expected = cli_history_with_parents(repo);
             EXPECT_EQ(expected.size(), c.rows);
-            EXPECT_EQ(history_with_parents(loaded.snapshot), expected);
+            EXPECT_EQ(history_with_parents(loaded.snapshot.history), expected);
         }
     }
 }
@@ -384,7 +328,7 @@ TEST(SnapshotHistory, AnnotatedAndLightweightTags) {
     EXPECT_EQ(row_of(s, second)->refs,
               (std::vector<RefLabel>{
                   {"HEAD", RefKind::Head}, {"main", RefKind::Local}, {"light", RefKind::Tag}}));
-    EXPECT_EQ(snapshot_decorations(s), cli_decorations(repo));
+    EXPECT_EQ(snapshot_decorations(s.history), cli_decorations(repo));
 }
 
 TEST(SnapshotHistory, LabelsMatchGitDecorations) {
@@ -405,7 +349,7 @@ TEST(SnapshotHistory, LabelsMatchGitDecorations) {
     const LoadedRepository loaded = must_load(repo);
     const RepoSnapshot& s = loaded.snapshot;
     EXPECT_EQ(history_ids(s), cli_history(repo));
-    EXPECT_EQ(snapshot_decorations(s), cli_decorations(repo));
+    EXPECT_EQ(snapshot_decorations(s.history), cli_decorations(repo));
     const CommitSummary* pushed = row_of(s, git_line(repo, {"rev-parse", "origin/main"}));
     ASSERT_NE(pushed, nullptr);
     EXPECT_EQ(pushed->refs, (std::vector<RefLabel>{{"origin/main", RefKind::Remote}}));

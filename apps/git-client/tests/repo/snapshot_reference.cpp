@@ -234,9 +234,18 @@ void expect_same_as_reference(const TestRepo& repo) {
                   << fast.substr(from, 400) << "\n  reference: ..." << reference.substr(from, 400);
 }
 
-std::vector<std::string> cli_history(const TestRepo& repo) {
-    return lines_of(repo.git(
-        {"log", "--date-order", "-400", "--format=%H", "HEAD", "--branches", "--remotes"}));
+namespace {
+
+// `git log --date-order -{limit} --format={format} HEAD --branches --remotes`, one line a commit.
+std::vector<std::string> cli_walk(const TestRepo& repo, size_t limit, const std::string& format) {
+    return lines_of(repo.git({"log", "--date-order", "-" + std::to_string(limit),
+                              "--format=" + format, "HEAD", "--branches", "--remotes"}));
+}
+
+} // namespace
+
+std::vector<std::string> cli_history(const TestRepo& repo, size_t limit) {
+    return cli_walk(repo, limit, "%H");
 }
 
 std::vector<std::string> history_ids(const RepoSnapshot& snapshot) {
@@ -244,6 +253,57 @@ std::vector<std::string> history_ids(const RepoSnapshot& snapshot) {
     for (const CommitSummary& commit : snapshot.history)
         ids.push_back(commit.id);
     return ids;
+}
+
+std::vector<std::string> cli_history_with_parents(const TestRepo& repo, size_t limit) {
+    return cli_walk(repo, limit, "%H %P");
+}
+
+std::vector<std::string> history_with_parents(const std::vector<CommitSummary>& history) {
+    std::vector<std::string> lines;
+    for (const CommitSummary& c : history) {
+        std::string line = c.id + " ";
+        for (size_t i = 0; i < c.parents.size(); ++i)
+            line += (i ? " " : "") + c.parents[i];
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+Decorations cli_decorations(const TestRepo& repo, size_t limit) {
+    Decorations out;
+    for (const std::string& line : cli_walk(repo, limit, "%H%x09%D")) {
+        const size_t tab = line.find('\t');
+        auto& names = out[line.substr(0, tab)];
+        std::string rest = line.substr(tab + 1);
+        for (size_t start = 0; start < rest.size();) {
+            size_t end = rest.find(", ", start);
+            if (end == std::string::npos)
+                end = rest.size();
+            std::string item = rest.substr(start, end - start);
+            if (item.starts_with("HEAD -> ")) {
+                names.insert("HEAD");
+                item = item.substr(8);
+            } else if (item.starts_with("tag: ")) {
+                item = item.substr(5);
+            }
+            // git marks a shallow clone's boundary, which no reference names.
+            if (item != "grafted")
+                names.insert(item);
+            start = end + 2;
+        }
+    }
+    return out;
+}
+
+Decorations snapshot_decorations(const std::vector<CommitSummary>& history) {
+    Decorations out;
+    for (const CommitSummary& c : history) {
+        auto& names = out[c.id];
+        for (const RefLabel& label : c.refs)
+            names.insert(label.name);
+    }
+    return out;
 }
 
 LineCounts cli_left_right(const TestRepo& repo, const std::string& left, const std::string& right) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,22 @@ snapshot_counts(const std::vector<ChangeEntry>& list);
 // committer times tie, so the load's window is held against `git log` instead.
 void expect_same_as_reference(const TestRepo& repo);
 
-// `git log --date-order -400 --format=%H HEAD --branches --remotes`.
-[[nodiscard]] std::vector<std::string> cli_history(const TestRepo& repo);
+// `git log --date-order -{limit} --format=%H HEAD --branches --remotes`.
+[[nodiscard]] std::vector<std::string> cli_history(const TestRepo& repo,
+                                                   size_t limit = history_window);
 [[nodiscard]] std::vector<std::string> history_ids(const RepoSnapshot& snapshot);
+
+// The same with '%H %P': each commit's id and its parents', as history_with_parents writes them.
+[[nodiscard]] std::vector<std::string> cli_history_with_parents(const TestRepo& repo,
+                                                                size_t limit = history_window);
+[[nodiscard]] std::vector<std::string>
+history_with_parents(const std::vector<CommitSummary>& history);
+
+// The labels of every commit of the same walk as `git log --format=%D` decorates them, as sets
+// of names, and the labels of `history` in the same form.
+using Decorations = std::map<std::string, std::set<std::string>>;
+[[nodiscard]] Decorations cli_decorations(const TestRepo& repo, size_t limit = history_window);
+[[nodiscard]] Decorations snapshot_decorations(const std::vector<CommitSummary>& history);
 
 // `git rev-list --left-right --count {left}...{right}`.
 [[nodiscard]] LineCounts cli_left_right(const TestRepo& repo, const std::string& left,
