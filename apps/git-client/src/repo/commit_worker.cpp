@@ -77,6 +77,8 @@ struct CommitWorker::State {
     RepositoryPtr repo;
     // The comparison of the last files request, kept for its diffs.
     std::optional<std::pair<std::string, CommitChanges>> kept;
+    // Kept from page to page, so that a page goes on with the walk of the one before.
+    std::unique_ptr<HistoryPageReader> pages;
 
     [[nodiscard]] bool has_request() const { return files || diff || history; }
 
@@ -217,7 +219,9 @@ void CommitWorker::State::read_history(const HistoryRequest& request) {
         send(CommitWorkFailed{CommitWork::History, "", 0, opened.error().full_text()});
         return;
     }
-    auto page = read_history_after(*opened, request.loaded, request.count, request.now);
+    if (!pages)
+        pages = std::make_unique<HistoryPageReader>(*opened);
+    auto page = pages->read_after(request.loaded, request.count, request.now);
     if (!page) {
         send(CommitWorkFailed{CommitWork::History, "", 0, page.error().full_text()});
         return;
