@@ -48,7 +48,9 @@ TEST(AppHistory, TheSelectedCommitsFilesAndDiffsAreGits) {
     const TestRepo repo = repo_with_identity("history-files");
     repo.write("keep.txt", "one\ntwo\nthree\nfour\nfive\nsix\n");
     repo.write("old/name.txt", "alpha\nbeta\ngamma\ndelta\nepsilon\n");
-    repo.commit_file("gone.txt", "soon gone\n", "root");
+    repo.write("gone.txt", "soon gone\n");
+    repo.git({"add", "-A"});
+    repo.git({"commit", "-q", "-m", "root"});
     repo.write("keep.txt", "one\n2\nthree\nfour\nfive\nsix\nseven\n");
     repo.git({"mv", "old/name.txt", "new-name.txt"});
     repo.remove("gone.txt");

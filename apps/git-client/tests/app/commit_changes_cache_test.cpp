@@ -7,6 +7,12 @@
 namespace git_client {
 namespace {
 
+FileDiff diff_of(std::string path) {
+    FileDiff diff;
+    diff.path = std::move(path);
+    return diff;
+}
+
 CommitFile file(std::string path) {
     return {std::move(path), std::nullopt, 1, 0, ChangeKind::Added, false};
 }
@@ -60,8 +66,8 @@ TEST(CommitChangesCache, DiffsAndFailuresGoToTheirCommit) {
     CommitChangesCache cache;
     cache.take(part("c1", 0, {"a", "b"}, true));
     cache.take(CommitWorkFailed{CommitWork::Diff, "c1", 1, "too large"});
-    cache.take(CommitDiffRead{"c1", 0, FileDiff{.path = "a"}});
-    cache.take(CommitDiffRead{"gone", 0, FileDiff{.path = "a"}});
+    cache.take(CommitDiffRead{"c1", 0, diff_of("a")});
+    cache.take(CommitDiffRead{"gone", 0, diff_of("a")});
     cache.take(CommitWorkFailed{CommitWork::Files, "gone", 0, "bad"});
     const CommitChangesView& view = *cache.find("c1");
     EXPECT_EQ(view.diffs.at(0).path, "a");
