@@ -117,7 +117,7 @@ const std::string* GitClientApp::open_commit_diff_failure() const {
     return found == view->diff_failures.end() ? nullptr : &found->second;
 }
 
-void GitClientApp::load_more_history() {
+void GitClientApp::load_more_history(size_t count) {
     if (history_loading_ || history_complete_ || !commit_reader_ ||
         snapshot_.history.size() < history_window)
         return;
@@ -126,7 +126,7 @@ void GitClientApp::load_more_history() {
     for (const CommitSummary& commit : snapshot_.history)
         loaded.push_back(commit.id);
     history_loading_ = true;
-    commit_reader_->request_history(std::move(loaded), history_window, std::time(nullptr));
+    commit_reader_->request_history(std::move(loaded), count, std::time(nullptr));
 }
 
 void GitClientApp::take_history_page(HistoryPageRead page) {

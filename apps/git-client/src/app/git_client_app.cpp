@@ -311,8 +311,12 @@ void GitClientApp::reload() {
     auto loaded = load(*path);
     if (!loaded)
         return;
+    const size_t pages_loaded = snapshot_.history.size();
     replace_repository(std::move(loaded->snapshot), std::move(loaded->diffs));
     scroll_.diff = 0;
+    // A load reads the first window only: the pages read past it come back from the reader.
+    if (pages_loaded > snapshot_.history.size())
+        load_more_history(pages_loaded - snapshot_.history.size());
 }
 
 void GitClientApp::open_repository_from_input() {

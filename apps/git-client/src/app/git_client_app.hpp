@@ -227,9 +227,9 @@ class GitClientApp final : public orvo_ui::Application {
     [[nodiscard]] bool history_loading() const { return history_loading_; }
     // The loaded history reaches its end: no commit follows the last one loaded.
     [[nodiscard]] bool history_complete() const { return history_complete_; }
-    // Asks for the next commits after the loaded ones, unless they are being read already or
-    // none follow. The demonstration has no more.
-    void load_more_history();
+    // Asks for the next `count` commits after the loaded ones, unless they are being read already
+    // or none follow. The demonstration has no more.
+    void load_more_history(size_t count = history_window);
     // The reader has nothing to work on and nothing left to take.
     [[nodiscard]] bool commit_reader_quiet() const {
         return !commit_reader_ || commit_reader_->quiet();

@@ -172,6 +172,12 @@ TEST(AppHistory, PagesFollowTheWindowInGitsOrderAndTheFilterNarrowsThem) {
         args.insert(args.end(), c.git_log.begin(), c.git_log.end());
         EXPECT_EQ(shown, lines(repo.git(args))) << c.filter;
     }
+
+    // A reload reads the first window; the pages past it are read again.
+    app->reload();
+    ASSERT_TRUE(app->settle_commit_reader(bound));
+    ASSERT_EQ(app->snapshot().history.size(), count);
+    EXPECT_EQ(app->snapshot().history.back().id, ids.back());
 }
 
 // A page asked for before the references moved is refused, not shown in the wrong order.

@@ -60,24 +60,6 @@ void label_old_commits(const TestRepo& repo, const std::vector<std::string>& ids
     repo.git({"update-ref", "refs/remotes/origin/past", ids[200]});
 }
 
-// Three lines of work that merge into each other now and then, every commit in the same second,
-// and branches along the way: only git's rule for ties orders them.
-std::vector<std::string> import_tied_lines(const TestRepo& repo, int count) {
-    std::vector<testing::ImportCommit> commits;
-    for (int i = 1; i <= count; ++i) {
-        std::vector<int> parents;
-        if (i > 3)
-            parents = {i - 3};
-        if (i > 3 && i % 10 == 0)
-            parents.push_back(i - 1);
-        commits.push_back({"tie " + std::to_string(i), 1'600'000'000, parents});
-    }
-    const auto ids = testing::fast_import(repo, commits);
-    for (int i = 10; i < count; i += 37)
-        repo.git({"branch", "b" + std::to_string(i), ids[i]});
-    return ids;
-}
-
 // The load, then pages of `page` commits from one reader until one says it is the last.
 std::vector<CommitSummary> load_and_page_through(const TestRepo& repo, size_t page, int64_t now) {
     std::vector<CommitSummary> history = loaded_window(repo);
@@ -157,7 +139,7 @@ const struct {
     {"equal times on several branches",
      [] {
          TestRepo repo("ties");
-         label_old_commits(repo, import_tied_lines(repo, 1000));
+         label_old_commits(repo, testing::import_tied_lines(repo, 1000));
          repo.git({"commit-graph", "write", "--reachable"});
          return repo;
      }},

@@ -175,19 +175,7 @@ TEST(HistoryWalk, PartsJoinUpToOneWalk) {
 TEST(HistoryWalk, TiesFollowGit) {
     const GitLibrary library;
     const TestRepo repo("ties");
-    std::vector<testing::ImportCommit> commits;
-    // Three lines of work that merge into each other now and then.
-    for (int i = 1; i <= 300; ++i) {
-        std::vector<int> parents;
-        if (i > 3)
-            parents = {i - 3};
-        if (i > 3 && i % 10 == 0)
-            parents.push_back(i - 1);
-        commits.push_back({"tie " + std::to_string(i), 1'600'000'000, parents});
-    }
-    const auto ids = testing::fast_import(repo, commits);
-    for (int i = 10; i < 300; i += 37)
-        repo.git({"branch", "b" + std::to_string(i), ids[i]});
+    (void)testing::import_tied_lines(repo, 300);
 
     {
         SCOPED_TRACE("no graph");

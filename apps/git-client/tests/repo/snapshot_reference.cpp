@@ -341,6 +341,22 @@ std::vector<std::string> fast_import(const TestRepo& repo, const std::vector<Imp
     return ids;
 }
 
+std::vector<std::string> import_tied_lines(const TestRepo& repo, int count) {
+    std::vector<ImportCommit> commits;
+    for (int i = 1; i <= count; ++i) {
+        std::vector<int> parents;
+        if (i > 3)
+            parents = {i - 3};
+        if (i > 3 && i % 10 == 0)
+            parents.push_back(i - 1);
+        commits.push_back({"tie " + std::to_string(i), 1'600'000'000, parents});
+    }
+    const auto ids = fast_import(repo, commits);
+    for (int i = 10; i < count; i += 37)
+        repo.git({"branch", "b" + std::to_string(i), ids[i]});
+    return ids;
+}
+
 std::vector<std::string> import_tangled_history(const TestRepo& repo, int count) {
     std::vector<ImportCommit> commits;
     std::vector<bool> has_child(count + 1, false);

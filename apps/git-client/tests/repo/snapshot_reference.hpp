@@ -105,6 +105,9 @@ std::vector<std::string> fast_import(const TestRepo& repo, const std::vector<Imp
 // commits, runs of equal committer times, clocks that go backwards, and side branches that end
 // on their own (the branch "side-{n}" points at each). main ends at the last commit.
 std::vector<std::string> import_tangled_history(const TestRepo& repo, int count);
+// Three lines of work that merge into each other now and then, every commit in the same second,
+// and branches along the way: only git's rule for ties orders them.
+std::vector<std::string> import_tied_lines(const TestRepo& repo, int count);
 
 // `git commit-graph write --stdin-commits <options>` for the history of `commit` alone.
 void write_commit_graph_of(const TestRepo& repo, const std::string& commit,

@@ -38,10 +38,6 @@ struct PaneContext {
     ChangesMemory& memory;
 };
 
-double centred_top(const Rect& rect, double height) {
-    return rect.top() + (rect.h - height) / 2;
-}
-
 // Draws one line of text vertically centred in `rect`, starting at `x`.
 void draw_centred(const PaintContext& paint, std::string_view text, double x, const Rect& rect,
                   const TextStyle& style, orvo_ui::Color colour) {

@@ -18,10 +18,6 @@ constexpr double discard_label_size = 11.5;
 constexpr uint8_t discard_label_weight = 1;
 constexpr double discard_radius = 6;
 
-double centred_top(const orvo_ui::Rect& rect, double height) {
-    return rect.top() + (rect.h - height) / 2;
-}
-
 } // namespace
 
 std::string file_bar_title(const ChangeEntry& entry, const FileDiff& diff) {

@@ -13,4 +13,9 @@ struct PaintContext {
     const orvo_ui::Theme& theme;
 };
 
+// The top of something `height` high centred in `rect`.
+[[nodiscard]] inline double centred_top(const orvo_ui::Rect& rect, double height) {
+    return rect.top() + (rect.h - height) / 2;
+}
+
 } // namespace git_client::ui

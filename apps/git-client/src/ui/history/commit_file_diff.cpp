@@ -26,10 +26,6 @@ constexpr double counts_size = 12;
 constexpr double notice_size = 13;
 constexpr double notice_inset = 24;
 
-double centred_top(const orvo_ui::Rect& rect, double height) {
-    return rect.top() + (rect.h - height) / 2;
-}
-
 } // namespace
 
 CommitFileBarLayout layout_commit_file_bar(const orvo_ui::Rect& bar, double back_label_width,
