@@ -18,9 +18,9 @@ constexpr size_t file_count = 80;
 
 class HistoryFiles : public FrameTest {
   protected:
-    // Three commits; the first changed 80 files, each with a 200-line diff, so that the files and
-    // a diff both run past the view.
-    static std::unique_ptr<GitClientApp> app_with_files() {
+    // Commits (three unless asked); the first changed 80 files, each with a 200-line diff, so that
+    // the files and a diff both run past the view.
+    static std::unique_ptr<GitClientApp> app_with_files(size_t commits = 3) {
         RepoSnapshot snapshot;
         snapshot.name = "files";
         snapshot.head = "main";
@@ -28,14 +28,14 @@ class HistoryFiles : public FrameTest {
         std::string text = "@@ -0,0 +1,200 @@\n";
         for (int line = 0; line < 200; ++line)
             text += fmt::format("+line {}\n", line);
-        for (size_t index = 0; index < 3; ++index) {
+        for (size_t index = 0; index < commits; ++index) {
             CommitSummary commit;
-            commit.id = fmt::format("{:040x}", 3 - index);
+            commit.id = fmt::format("{:040x}", commits - index);
             commit.summary = fmt::format("Change {}", index);
             commit.author_name = index == 1 ? "Bo" : "Ada";
             commit.relative_time = "2 days ago";
-            if (index + 1 < 3)
-                commit.parents.push_back(fmt::format("{:040x}", 2 - index));
+            if (index + 1 < commits)
+                commit.parents.push_back(fmt::format("{:040x}", commits - index - 1));
             snapshot.history.push_back(std::move(commit));
         }
         for (size_t i = 0; i < file_count; ++i) {
@@ -166,6 +166,27 @@ TEST_F(HistoryFiles, TheFilterNarrowsTheListItShows) {
     EXPECT_EQ(app->shown_commits().size(), 3u);
     app->history_filter_input().set_text("0003");
     EXPECT_TRUE(app->shown_commits().empty());
+}
+
+// A list scrolled deep down and then narrowed shows its matches from their top, as far down as
+// the selection needs (in the window, a filter typed at the end of a long list once showed
+// nothing at all).
+TEST_F(HistoryFiles, ANarrowedListStartsAtItsTop) {
+    auto app = app_with_files(200);
+    (void)render(*app);
+    app->focus_region(FocusRegion::CommitList);
+    (void)key(*app, Key::End);
+    (void)render(*app);
+    ASSERT_GT(app->scroll().history, 1000);
+    app->history_filter_input().set_text("change 19");
+    (void)render(*app);
+    ASSERT_EQ(app->shown_commits().size(), 11u);
+    const ui::HistoryMemory& memory = app->frame().history;
+    ASSERT_EQ(memory.rows.size(), 11u);
+    const orvo_ui::Rect selected = memory.rows.back(); // "Change 199", selected by End
+    EXPECT_GE(selected.top(), memory.list.top());
+    EXPECT_LE(selected.bottom(), memory.list.bottom());
+    EXPECT_GT(memory.rows.front().bottom(), memory.list.top() - memory.list.h);
 }
 
 } // namespace

@@ -51,6 +51,8 @@ struct HistoryMemory {
     // The open file's diff.
     DiffViewMemory commit_diff;
     FilteredList filtered;
+    // The filter text the list was last drawn with.
+    std::string drawn_filter;
 };
 
 } // namespace git_client::ui

@@ -96,6 +96,19 @@ void draw_commit_list(GitClientApp& app, const PaintContext& paint, const orvo_u
     const orvo_ui::Rect list =
         orvo_ui::Rect::from_edges(area.left(), bar.bottom(), area.right(), area.bottom());
     HistoryMemory& memory = app.frame().history;
+    // A list narrowed or widened afresh starts at its top, with the selection in view if shown.
+    if (const std::string_view text = app.history_filter_input().text();
+        memory.drawn_filter != text) {
+        memory.drawn_filter = text;
+        app.scroll().history = 0;
+        if (const size_t row = selected_row(app); row != none)
+            reveal_row(app, row, list.h);
+    }
+    // A reload can leave fewer rows than the offset reached.
+    if (memory.row_pitch > 0)
+        app.scroll().history = orvo_ui::scrolling::clamp(
+            app.scroll().history,
+            history_content_height(memory.row_pitch, app.shown_commit_count()), list.h);
     if (app.take_commit_reveal())
         if (const size_t row = selected_row(app); row != none)
             reveal_row(app, row, list.h);
