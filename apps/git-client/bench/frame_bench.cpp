@@ -221,9 +221,11 @@ void BM_HistoryDiffFrame(benchmark::State& state) {
     state.counters["diff_lines"] = static_cast<double>(app->open_commit_diff()->lines.size());
     state.counters["commands"] = static_cast<double>(commands);
 }
+// 10 lines leave most of the view empty; 100 fill it, as 100 000 do.
 BENCHMARK(BM_HistoryDiffFrame)
     ->ArgName("lines")
     ->Arg(10)
+    ->Arg(100)
     ->Arg(100'000)
     ->Unit(benchmark::kMicrosecond);
 
