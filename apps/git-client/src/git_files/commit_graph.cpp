@@ -300,6 +300,11 @@ std::optional<CommitGraph> CommitGraph::open(const std::filesystem::path& object
     return graph;
 }
 
+void CommitGraph::hold_in_memory() {
+    for (const auto& layer : layers_)
+        layer->file.hold_in_memory();
+}
+
 std::optional<uint32_t> CommitGraph::position_of(const git_oid& id) const {
     for (const auto& layer : layers_)
         if (const auto local = find_in(*layer, id))

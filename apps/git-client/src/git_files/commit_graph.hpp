@@ -42,6 +42,8 @@ class CommitGraph {
     // Which kind generation() answers, for tests.
     [[nodiscard]] bool uses_corrected_dates() const { return corrected_dates_; }
     [[nodiscard]] size_t layer_count() const { return layers_.size(); }
+    // Reads the graph's files whole into memory, for a walk that visits many of its commits.
+    void hold_in_memory();
 
     struct Layer;
 

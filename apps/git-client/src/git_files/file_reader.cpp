@@ -18,6 +18,14 @@ std::optional<FileReader> FileReader::open(const std::filesystem::path& path) {
 }
 
 bool FileReader::read(size_t offset, std::span<uint8_t> out) const {
+    if (!held_.empty()) {
+        if (offset > held_.size() || out.size() > held_.size() - offset) {
+            std::fill(out.begin(), out.end(), uint8_t{0});
+            return false;
+        }
+        std::memcpy(out.data(), held_.data() + offset, out.size());
+        return true;
+    }
     for (size_t done = 0; done < out.size();) {
         const ssize_t got =
             pread(fd_.get(), out.data() + done, out.size() - done, off_t(offset + done));
@@ -30,6 +38,14 @@ bool FileReader::read(size_t offset, std::span<uint8_t> out) const {
         done += size_t(got);
     }
     return true;
+}
+
+void FileReader::hold_in_memory() {
+    if (!held_.empty())
+        return;
+    std::vector<uint8_t> bytes(size());
+    if (read(0, bytes))
+        held_ = std::move(bytes);
 }
 
 std::optional<Sha1Digest> FileReader::digest_of_first(size_t length) const {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <sys/stat.h>
+#include <vector>
 
 namespace git_client {
 
@@ -26,6 +27,10 @@ class FileReader {
 
     // Fills `out` from `offset`; false, with `out` zeroed, when the file does not hold it all.
     bool read(size_t offset, std::span<uint8_t> out) const;
+    // Reads the whole file once, so that every later read is a copy from memory rather than a
+    // system call: for a reader that comes back to the same file many times. The file stays read
+    // from disk when it cannot be read whole.
+    void hold_in_memory();
 
     // SHA-1 of the first `length` bytes.
     [[nodiscard]] std::optional<Sha1Digest> digest_of_first(size_t length) const;
@@ -36,6 +41,7 @@ class FileReader {
 
     handle_owners::UniqueFd fd_;
     struct stat status_;
+    std::vector<uint8_t> held_; // the whole file, once held in memory
 };
 
 } // namespace git_client

@@ -52,8 +52,12 @@ struct HistoryPageReader::State {
     void open_graph() {
         graph_opened = true;
         if (const auto directory = commit_graph_directory(repo))
-            if (auto opened = open_commit_graph(*directory))
+            if (auto opened = open_commit_graph(*directory)) {
                 graph = std::make_unique<CommitGraph>(std::move(*opened));
+                // A page's walk counts the children of every commit above it: tens of thousands
+                // of reads of the graph, each a system call while it stays on disk.
+                graph->hold_in_memory();
+            }
     }
 
     void restart_walk(bool with_graph) {

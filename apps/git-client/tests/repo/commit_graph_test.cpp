@@ -212,6 +212,30 @@ TEST(CommitGraph, ChainKeepsItsSoundLayers) {
     testing::expect_same_as_reference(repo);
 }
 
+// A graph held in memory answers as the one read from disk, over every layer of a chain.
+TEST(CommitGraph, HeldInMemoryAnswersAsFromDisk) {
+    const TestRepo repo("held");
+    const auto ids = testing::import_tangled_history(repo, 400);
+    testing::write_commit_graph_of(repo, ids[199], {"--split"});
+    repo.git({"commit-graph", "write", "--split=no-merge", "--reachable"});
+    const auto on_disk = CommitGraph::open(repo.path() / ".git" / "objects");
+    auto held = CommitGraph::open(repo.path() / ".git" / "objects");
+    ASSERT_TRUE(on_disk && held);
+    ASSERT_EQ(held->layer_count(), 2u);
+    held->hold_in_memory();
+    std::vector<uint32_t> disk_parents;
+    std::vector<uint32_t> held_parents;
+    for (uint32_t position = 0; position < on_disk->size(); ++position) {
+        const git_oid disk_id = on_disk->id_at(position);
+        const git_oid held_id = held->id_at(position);
+        EXPECT_TRUE(git_oid_equal(&disk_id, &held_id));
+        EXPECT_EQ(on_disk->generation(position), held->generation(position));
+        EXPECT_EQ(on_disk->commit_time(position), held->commit_time(position));
+        EXPECT_EQ(on_disk->parents(position, disk_parents), held->parents(position, held_parents));
+        EXPECT_EQ(disk_parents, held_parents);
+    }
+}
+
 struct stat status_of(const std::filesystem::path& path) {
     struct stat status {};
     EXPECT_EQ(::stat(path.c_str(), &status), 0);
