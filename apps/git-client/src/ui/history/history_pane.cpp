@@ -77,6 +77,22 @@ void draw_filter_bar(GitClientApp& app, const PaintContext& paint, const orvo_ui
     input.draw(paint.scene, paint.text, paint.theme);
 }
 
+// While a page is read (a second or more on a large history without a commit-graph), a note at
+// the list's foot says why the list has not grown yet.
+void draw_loading_note(const PaintContext& paint, const orvo_ui::Rect& list) {
+    constexpr std::string_view note = "Loading more commits…";
+    constexpr double size = 12;
+    constexpr double padding = 12;
+    const orvo_ui::TextSize extent = paint.text.measure(note, size);
+    const orvo_ui::Rect pill{list.x + (list.w - extent.width) / 2 - padding,
+                             list.bottom() - extent.height - 2 * padding,
+                             extent.width + 2 * padding, extent.height + padding};
+    paint.scene.fill_round(pill, pill.h / 2, paint.theme.raised);
+    paint.scene.stroke_round(pill, pill.h / 2, 1, paint.theme.border);
+    paint.text.draw_text(paint.scene, note, {pill.x + padding, pill.y + padding / 2}, size,
+                         paint.theme.secondary_text);
+}
+
 // The rows of the list once it is scrolled to its end, when more commits may follow: the next
 // page is asked for before the user has to wait at the bottom.
 void read_ahead(GitClientApp& app, const orvo_ui::Rect& list) {
@@ -123,6 +139,8 @@ void draw_commit_list(GitClientApp& app, const PaintContext& paint, const orvo_u
         paint, list,
         {app.snapshot().history, app.graph(), app.scroll().history, app.selected_commit()}, memory);
     read_ahead(app, list);
+    if (app.history_loading())
+        draw_loading_note(paint, list);
 }
 
 void draw_commit_detail(GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& area) {
