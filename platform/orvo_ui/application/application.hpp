@@ -8,6 +8,7 @@
 #include "orvo_ui/base/input_event.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ struct TypedAction {
 // How the command palette closed: cancelled (Escape, a press outside it) or after running an
 // action.
 enum class PaletteClose : uint8_t { Cancelled, Ran };
+
+// Asks the window for a frame. Callable from any thread, also after the window has closed (it
+// then does nothing), so that work finished elsewhere shows without the window polling for it.
+using FrameRequest = std::function<void()>;
 
 class Application {
   public:
@@ -71,6 +76,13 @@ class Application {
 
     // What the command palette lists and runs; nothing for an application without actions.
     [[nodiscard]] virtual ActionHost* action_host() { return nullptr; }
+
+    // The on-screen window opened around the application (headless runs never call it): the
+    // application may now follow changes from outside and ask for frames when they arrive.
+    virtual void window_opened(FrameRequest request_frame) { (void)request_frame; }
+
+    // The window became the active one again: the user may have changed things elsewhere.
+    virtual void window_activated() {}
 
     // The command palette opened over the application: it takes every key until it closes.
     virtual void palette_opened() {}

@@ -23,6 +23,8 @@
 #include <QWidget>
 #include <chrono>
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 namespace orvo_ui::detail {
 namespace {
@@ -114,6 +116,37 @@ KeyEvent key_event_of(const QKeyEvent& event, bool pressed) {
     return key;
 }
 
+// The window's end of FrameRequest: a request from any thread posts a repaint to the window's
+// thread. The window outlives none of the requests handed out, so it is forgotten when it closes.
+class FrameRequests {
+  public:
+    explicit FrameRequests(QWidget& window) : state_(std::make_shared<State>(&window)) {}
+    ~FrameRequests() {
+        const std::lock_guard lock(state_->mutex);
+        state_->window = nullptr;
+    }
+    FrameRequests(const FrameRequests&) = delete;
+    FrameRequests& operator=(const FrameRequests&) = delete;
+
+    [[nodiscard]] FrameRequest request() const {
+        return [state = state_] {
+            const std::lock_guard lock(state->mutex);
+            if (QWidget* window = state->window)
+                // Queued with the window as context: dropped by Qt if the window goes first.
+                QMetaObject::invokeMethod(
+                    window, [window] { window->update(); }, Qt::QueuedConnection);
+        };
+    }
+
+  private:
+    struct State {
+        explicit State(QWidget* shown) : window(shown) {}
+        std::mutex mutex;
+        QWidget* window;
+    };
+    std::shared_ptr<State> state_;
+};
+
 class AppWindow final : public QWidget, public AccessibleTreeOwner {
   public:
     AppWindow(Application& application, const WindowSetup& setup, const Theme& theme,
@@ -134,6 +167,7 @@ class AppWindow final : public QWidget, public AccessibleTreeOwner {
     }
 
     AccessibleTree& accessible_tree() override { return accessible_tree_; }
+    [[nodiscard]] FrameRequest frame_request() const { return frame_requests_.request(); }
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -181,6 +215,14 @@ class AppWindow final : public QWidget, public AccessibleTreeOwner {
 
     void keyPressEvent(QKeyEvent* event) override { deliver(key_event_of(*event, true)); }
     void keyReleaseEvent(QKeyEvent* event) override { deliver(key_event_of(*event, false)); }
+
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+            application_.window_activated();
+            after_application_changed();
+        }
+        QWidget::changeEvent(event);
+    }
 
     // Tab belongs to the application, not to Qt's focus chain.
     bool focusNextPrevChild(bool) override { return false; }
@@ -279,6 +321,7 @@ class AppWindow final : public QWidget, public AccessibleTreeOwner {
     std::optional<Rect> last_caret_;
     PressRun press_run_{static_cast<uint64_t>(QApplication::doubleClickInterval())};
     AccessibleTree accessible_tree_;
+    FrameRequests frame_requests_{*this};
 };
 
 } // namespace
@@ -291,6 +334,7 @@ int run_window(Application& application, const WindowSetup& setup, Size size, co
     window.resize(static_cast<int>(std::lround(size.width)),
                   static_cast<int>(std::lround(size.height)));
     window.show();
+    application.window_opened(window.frame_request());
     return QApplication::exec();
 }
 
