@@ -34,7 +34,9 @@ bool WorkingTreeFilter::tracked(const std::string& relative, bool directory) con
 }
 
 bool WorkingTreeFilter::shown(const std::string& relative, bool directory) {
-    return !ignored(relative, directory) || tracked(relative, directory);
+    // The index first: most directories hold tracked files, and it answers without reading
+    // any rules.
+    return tracked(relative, directory) || !ignored(relative, directory);
 }
 
 void WorkingTreeFilter::reload_index() {

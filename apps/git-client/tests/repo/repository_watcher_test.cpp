@@ -255,6 +255,11 @@ TEST(RepositoryWatcher, ChangedIgnoreRulesChangeTheWatchedDirectories) {
     // The repository's own exclude file ignores as .gitignore does.
     EXPECT_TRUE(watched.settles([&] { repo.write(".git/info/exclude", "build/\n"); }));
     EXPECT_FALSE(contains(watched->watched_directories(), "build"));
+
+    // A file added in spite of the rules makes its directory watched.
+    EXPECT_TRUE(watched.settles([&] { repo.git({"add", "-f", "build/old.bin"}); }));
+    EXPECT_TRUE(contains(watched->watched_directories(), "build"));
+    EXPECT_TRUE(watched.settles([&] { repo.write("build/old.bin", "rebuilt\n"); }));
 }
 
 TEST(RepositoryWatcher, CatchUpCountsQueuedChangesWithoutCallingBack) {
