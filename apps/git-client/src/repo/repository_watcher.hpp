@@ -41,9 +41,11 @@ class RepositoryWatcher {
     // calling thread to find its git directory and common directory; the watcher keeps that
     // handle for the ignore rules and the index). `changed` is called on the watcher's thread
     // each time settled_changes() moves on (the application wakes its window there); it must be
-    // cheap and thread-safe, and it must not call catch_up(), which waits for it. Fails only
-    // when no repository can be opened at `workdir` (or it is bare); when inotify itself cannot
-    // be set up, the watcher runs on the fallback timer alone.
+    // cheap and thread-safe, and since catch_up() waits for a call in progress, it must neither
+    // call catch_up() nor wait for anything a caller of catch_up() may hold. Fails only when no
+    // repository can be opened at `workdir` (or it is bare); when inotify itself cannot be set
+    // up, the watcher runs on the fallback timer alone. The watches are set up before it
+    // returns, on the calling thread: about 30 to 50 microseconds a directory.
     static std::expected<std::unique_ptr<RepositoryWatcher>, Error>
     start(const std::string& workdir, std::function<void()> changed, WatchSettings settings = {});
     // Stops and joins its thread.

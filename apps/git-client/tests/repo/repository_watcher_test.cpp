@@ -3,6 +3,7 @@
 // paths, objects, reads) does not, and catch_up keeps the application's own writes from
 // bringing a second reload. Negatives are proven with catch_up, which reads every queued event.
 #include "repo/repository_watcher.hpp"
+#include "support/sandbox.hpp"
 #include "support/test_repo.hpp"
 
 #include <algorithm>
@@ -306,7 +307,7 @@ TEST(RepositoryWatcher, PastTheDirectoryLimitTheTimerTicks) {
 
 TEST(RepositoryWatcher, LinkedWorktreeFollowsItsHeadAndSharedBranches) {
     const TestRepo main_repo = committed_repo("main");
-    const auto linked_path = main_repo.path().parent_path() / "linked";
+    const auto linked_path = testing::make_temp_dir("linked") / "worktree";
     main_repo.git({"worktree", "add", "-q", "-b", "linked", linked_path.string()});
     const TestRepo linked = TestRepo::at(linked_path);
     Watched watched(linked_path);
@@ -323,8 +324,7 @@ TEST(RepositoryWatcher, LinkedWorktreeFollowsItsHeadAndSharedBranches) {
 
 TEST(RepositoryWatcher, StartNeedsARepositoryWithAWorkingTree) {
     const TestRepo bare("bare", true);
-    const auto plain = std::filesystem::temp_directory_path() / "not-a-repository-watched";
-    std::filesystem::create_directories(plain);
+    const auto plain = testing::make_temp_dir("not-a-repository");
     for (const auto& path : {bare.path(), plain}) {
         SCOPED_TRACE(path.string());
         EXPECT_FALSE(RepositoryWatcher::start(path.string(), [] {}).has_value());
