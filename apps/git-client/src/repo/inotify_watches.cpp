@@ -27,8 +27,16 @@ std::expected<void, int> InotifyWatches::add(const std::string& absolute, Watche
     const int descriptor = inotify_add_watch(fd_.get(), absolute.c_str(), watched_events);
     if (descriptor < 0)
         return std::unexpected(errno);
-    if (by_descriptor_.contains(descriptor))
+    if (const auto known = by_descriptor_.find(descriptor); known != by_descriptor_.end()) {
+        // A working-tree directory found under another name was moved while its events were
+        // lost: it is known by the name it has now.
+        if (known->second.area == WatchArea::WorkingTree && what.area == WatchArea::WorkingTree) {
+            tree_.erase(known->second.relative);
+            tree_.insert_or_assign(what.relative, descriptor);
+            known->second.relative = std::move(what.relative);
+        }
         return {};
+    }
     if (what.area == WatchArea::WorkingTree)
         tree_.emplace(what.relative, descriptor);
     by_descriptor_.emplace(descriptor, std::move(what));
@@ -62,10 +70,6 @@ void InotifyWatches::remove(std::map<std::string, int>::iterator at) {
 void InotifyWatches::remove_tree(const std::string& relative) {
     if (const auto self = tree_.find(relative); self != tree_.end())
         remove(self);
-    if (relative.empty()) {
-        remove_working_tree();
-        return;
-    }
     const std::string prefix = relative + "/";
     for (auto at = tree_.lower_bound(prefix); at != tree_.end() && at->first.starts_with(prefix);)
         remove(at++);

@@ -32,12 +32,14 @@ class InotifyWatches {
     [[nodiscard]] int fd() const { return fd_.get(); }
 
     // Watches the directory at `absolute` without following a link; the errno of the failure.
-    // A directory already watched through another path keeps what it was first watched as.
+    // A directory already watched keeps its watch: a working-tree directory takes the name it
+    // is found under now, a git directory's stays as it was first watched.
     std::expected<void, int> add(const std::string& absolute, WatchedDirectory what);
     [[nodiscard]] const WatchedDirectory* find(int descriptor) const;
     // The system has dropped the watch (its directory is gone).
     void forget(int descriptor);
-    // Stops watching the working-tree directory at `relative` and everything below it.
+    // Stops watching the working-tree directory at `relative` (not the root) and everything
+    // below it.
     void remove_tree(const std::string& relative);
     void remove_working_tree();
 
