@@ -150,6 +150,23 @@ TEST(RepositoryWatcher, WhatGitAndEditorsWriteSettles) {
          [](const TestRepo& repo) {
              repo.git({"stash", "drop", "-q", "stash@{1}"});
          }},
+        // Rewrites the stash's reflog alone, where the stash list is read from.
+        {"a stash entry deleted from the reflog", two_stashes,
+         [](const TestRepo& repo) {
+             repo.git({"reflog", "delete", "refs/stash@{1}"});
+         }},
+        {"deleting a branch kept only in packed-refs",
+         [](const TestRepo& repo) {
+             repo.git({"branch", "packed"});
+             repo.git({"pack-refs", "--all"});
+         },
+         [](const TestRepo& repo) {
+             repo.git({"branch", "-q", "-D", "packed"});
+         }},
+        {"a remote added to the config", nothing,
+         [](const TestRepo& repo) {
+             repo.git({"remote", "add", "origin", "https://example.test/repo.git"});
+         }},
     };
     for (const ChangeCase& change : cases) {
         SCOPED_TRACE(change.name);
