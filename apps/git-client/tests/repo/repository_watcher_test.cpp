@@ -155,6 +155,12 @@ TEST(RepositoryWatcher, WhatGitAndEditorsWriteSettles) {
          [](const TestRepo& repo) {
              repo.git({"reflog", "delete", "refs/stash@{1}"});
          }},
+        // Removes MERGE_HEAD alone, which says whether the next commit is a merge.
+        {"a stopped merge forgotten",
+         [](const TestRepo& repo) { ASSERT_TRUE(repo.conflict_on("src/a.txt")); },
+         [](const TestRepo& repo) {
+             repo.git({"merge", "--quit"});
+         }},
         {"deleting a branch kept only in packed-refs",
          [](const TestRepo& repo) {
              repo.git({"branch", "packed"});
