@@ -15,11 +15,9 @@ class WorkingTreeFilter {
     // Takes the repository's index from `repo`, which it keeps.
     static Result<WorkingTreeFilter> open(RepositoryPtr repo);
 
-    // `relative` is "/" separated from the working tree's root; a directory is asked about as
-    // the directory, since git's rules can name directories alone ("build/").
-    [[nodiscard]] bool ignored(const std::string& relative, bool directory);
-    [[nodiscard]] bool tracked(const std::string& relative, bool directory) const;
-    // A path whose changes are seen by the window: not ignored, or tracked.
+    // A path whose changes are seen by the window: not ignored, or tracked. `relative` is "/"
+    // separated from the working tree's root; a directory is asked about as the directory,
+    // since git's rules can name directories alone ("build/").
     [[nodiscard]] bool shown(const std::string& relative, bool directory);
     // Every directory that holds tracked files at any depth, "" excluded.
     [[nodiscard]] const std::unordered_set<std::string>& tracked_directories() const {
@@ -30,6 +28,8 @@ class WorkingTreeFilter {
 
   private:
     WorkingTreeFilter(RepositoryPtr repo, IndexPtr index);
+    [[nodiscard]] bool ignored(const std::string& relative, bool directory);
+    [[nodiscard]] bool tracked(const std::string& relative, bool directory) const;
     void collect_tracked_directories();
 
     RepositoryPtr repo_;
