@@ -138,6 +138,7 @@ void GitClientApp::take_history_page(HistoryPageRead page) {
     snapshot_.history.insert(snapshot_.history.end(), std::make_move_iterator(page.commits.begin()),
                              std::make_move_iterator(page.commits.end()));
     graph_ = compute_graph(snapshot_.history);
+    select_wanted_commit();
 }
 
 void GitClientApp::poll_commit_reader() {
@@ -160,6 +161,7 @@ void GitClientApp::poll_commit_reader() {
             // read past this point.
             history_complete_ = true;
             status_ = fmt::format("Could not load more history: {}", failed->text);
+            select_wanted_commit();
         }
     }
 }

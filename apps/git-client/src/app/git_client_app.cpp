@@ -97,6 +97,7 @@ orvo_ui::ActionHost* GitClientApp::action_host() {
 void GitClientApp::update(orvo_ui::PersistedDocument& document) {
     poll_remote();
     poll_commit_reader();
+    poll_live();
     synchronise_settings(settings_sync_, settings_, document);
 }
 
@@ -107,9 +108,9 @@ void GitClientApp::layout(const orvo_ui::Rect& bounds) {
 
 bool GitClientApp::needs_another_frame() const {
     return flap_.animating() || remote_busy() || !commit_reader_quiet() ||
-           frame_left_work(*frame_) || commit_input_.needs_redraw() ||
-           branch_input_.needs_redraw() || path_input_.needs_redraw() ||
-           history_filter_.needs_redraw();
+           (refresher_ && refresher_->busy()) || frame_left_work(*frame_) ||
+           commit_input_.needs_redraw() || branch_input_.needs_redraw() ||
+           path_input_.needs_redraw() || history_filter_.needs_redraw();
 }
 
 std::optional<orvo_ui::TypedAction> GitClientApp::take_outgoing_action() {
@@ -308,6 +309,13 @@ void GitClientApp::reload() {
     const std::string* path = open_repository_path(mode_);
     if (!path)
         return;
+    // What the watcher has seen so far is read by this load: the writes of the operation that
+    // asked for it must not cause a second one.
+    ++local_loads_;
+    if (watcher_)
+        seen_changes_ = watcher_->catch_up();
+    if (stamp_reader_)
+        loaded_stamps_ = stamp_reader_->read();
     auto loaded = load(*path);
     if (!loaded)
         return;
@@ -332,6 +340,7 @@ void GitClientApp::open_repository_from_input() {
     }
     mode_ = OpenRepository{working_directory_of(path).value_or(path)};
     restart_commit_reader();
+    restart_live();
     replace_repository(std::move(loaded->snapshot), std::move(loaded->diffs));
     status_.reset();
     clear_focus();
@@ -354,14 +363,18 @@ void GitClientApp::finish_operation(const Status& result) {
 
 void GitClientApp::replace_repository(RepoSnapshot snapshot, DiffTable diffs) {
     disarm();
-    ++snapshot_version_;
-    snapshot_ = std::move(snapshot);
-    diffs_ = std::move(diffs);
-    graph_ = compute_graph(snapshot_.history);
+    take_snapshot(std::move(snapshot), std::move(diffs));
     forget_history_reading();
     if (selected_commit_ >= snapshot_.history.size())
         selected_commit_ = 0;
     select_first_change();
+}
+
+void GitClientApp::take_snapshot(RepoSnapshot snapshot, DiffTable diffs) {
+    ++snapshot_version_;
+    snapshot_ = std::move(snapshot);
+    diffs_ = std::move(diffs);
+    graph_ = compute_graph(snapshot_.history);
 }
 
 void GitClientApp::select_first_change() {

@@ -24,7 +24,10 @@
 #include "orvo_ui/widgets/text_input.hpp"
 #include "repo/commit_worker.hpp"
 #include "repo/model.hpp"
+#include "repo/repository_stamps.hpp"
+#include "repo/repository_watcher.hpp"
 #include "repo/shown_hunk.hpp"
+#include "repo/snapshot_refresher.hpp"
 #include "settings/view_settings.hpp"
 
 #include <array>
@@ -33,6 +36,7 @@
 #include <cstdint>
 #include <deque>
 #include <expected>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,6 +123,18 @@ struct FrameMemoryDeleter {
 
 class ActionHostAdapter;
 
+// How the window follows changes made outside it.
+struct LiveSettings {
+    // Called from the watcher's and the refresher's threads when there is something to take.
+    orvo_ui::FrameRequest request_frame;
+    WatchSettings watch;
+    // How the repository is read again; `load` when empty.
+    LoadFunction load;
+};
+
+// A refresh running longer than this says so in the status line.
+inline constexpr std::chrono::milliseconds long_refresh{300};
+
 // Below this window width the layout is narrow (except on Branches & Remotes).
 inline constexpr double wide_breakpoint = 760;
 
@@ -150,6 +166,10 @@ class GitClientApp final : public orvo_ui::Application {
     bool perform_action(std::string_view node_id,
                         const orvo_ui::AccessAction& action) override;            // src/ui
     [[nodiscard]] std::optional<orvo_ui::Rect> text_input_caret() const override; // src/ui
+    // Starts following the open repository's changes (src/app/app_live.cpp).
+    void window_opened(orvo_ui::FrameRequest request_frame) override;
+    // Checks whether the repository changed while the window was in the background.
+    void window_activated() override;
     // The palette takes the typing while it is open; closing it gives the focus back.
     void palette_opened() override;
     void palette_closed(orvo_ui::PaletteClose how) override;
@@ -346,6 +366,23 @@ class GitClientApp final : public orvo_ui::Application {
     // status cleared and the snapshot reloaded.
     void finish_operation(const Status& result);
 
+    // --- following outside changes (src/app/app_live.cpp) ---
+
+    // From now on, changes made outside the window (an editor, `git` in a terminal) are seen by
+    // a watcher and loaded on a background thread; the snapshot follows at the next update,
+    // keeping the user's place. Again for each repository opened later. The window calls it
+    // when it opens; headless runs never do.
+    void start_live(LiveSettings settings);
+    // A load of an outside change has been running for long_refresh or more.
+    [[nodiscard]] bool refreshing() const;
+    // The watches are set up (off the UI thread, after start_live) and what changed meanwhile
+    // has been asked for.
+    [[nodiscard]] bool watching() const { return watcher_ != nullptr; }
+    // Whether the working tree is watched; false until the watches are set up, for a working
+    // tree too large to watch, or without a repository (checked on activation and on a timer
+    // instead).
+    [[nodiscard]] bool watching_working_tree() const;
+
     // --- local entry points (each refused while a remote job is in flight) ---
 
     // Stages an unstaged or untracked entry, unstages a staged one.
@@ -413,6 +450,23 @@ class GitClientApp final : public orvo_ui::Application {
 
   private:
     void replace_repository(RepoSnapshot snapshot, DiffTable diffs);
+    // Shows a new snapshot: the version moves on, the graph is laid out again and the pages
+    // read past the first window are asked for again.
+    void take_snapshot(RepoSnapshot snapshot, DiffTable diffs);
+    // Watcher, refresher and stamps for the open repository, or none.
+    void restart_live();
+    // Takes the watcher once set up, a finished outside load, and starts a load for changes the
+    // watcher settled.
+    void poll_live();
+    void take_watcher();
+    void refresh_in_background();
+    // Replaces the snapshot by one loaded after an outside change, where the user stays.
+    void adopt_outside_load(LoadedRepository loaded);
+    // Whether the armed confirmation's target is the same in `snapshot` and `diffs`.
+    [[nodiscard]] bool confirmation_holds(const RepoSnapshot& snapshot,
+                                          const DiffTable& diffs) const;
+    // Selects the wanted commit once it is among the loaded ones.
+    void select_wanted_commit();
     // A new reader for the open repository (none otherwise), and no pages or changes of the one
     // before.
     void restart_commit_reader();
@@ -489,6 +543,28 @@ class GitClientApp final : public orvo_ui::Application {
         std::vector<size_t> rows;
     };
     mutable std::optional<ShownCommits> shown_commits_;
+
+    // Following outside changes.
+    std::optional<LiveSettings> live_settings_;
+    // The watches of a large tree take seconds to set up: it is done off the UI thread.
+    std::future<std::expected<std::unique_ptr<RepositoryWatcher>, Error>> watcher_setup_;
+    std::unique_ptr<RepositoryWatcher> watcher_;
+    std::unique_ptr<SnapshotRefresher> refresher_;
+    std::optional<StampReader> stamp_reader_;
+    RepositoryStamps loaded_stamps_; // as they were when the shown snapshot began to load
+    uint64_t seen_changes_ = 0;      // the watcher's count that the shown snapshot answers
+    // Moves on with every load on the UI thread: a refresh begun before it read older state.
+    uint64_t local_loads_ = 0;
+    // A commit selected before an outside reload, beyond the first window: selected again when
+    // its page arrives, with its files' cursor and scroll.
+    struct WantedCommit {
+        std::string id;
+        std::optional<size_t> file;
+        bool diff_open = false;
+        double detail_scroll = 0;
+        double diff_scroll = 0;
+    };
+    std::optional<WantedCommit> wanted_commit_;
 
     // Messages and outside work.
     std::optional<std::string> status_;

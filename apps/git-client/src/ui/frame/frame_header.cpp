@@ -149,7 +149,9 @@ StatusLine status_line(const GitClientApp& app, const orvo_ui::Theme& theme) {
     const RepoSnapshot& snapshot = app.snapshot();
     const size_t pending =
         snapshot.staged.size() + snapshot.unstaged.size() + snapshot.untracked.size();
-    return {fmt::format("{} pending change{}", pending, pending == 1 ? "" : "s"),
+    // A long load of an outside change says so, quietly: the window stays usable meanwhile.
+    return {fmt::format("{} pending change{}{}", pending, pending == 1 ? "" : "s",
+                        app.refreshing() ? " · Refreshing…" : ""),
             theme.secondary_text};
 }
 
