@@ -109,8 +109,12 @@ std::unique_ptr<Window> open_window(const std::string& repo, git_client::LoadFun
     shown->app->start_live({.request_frame = [frames = &shown->frames] { frames->request(); },
                             .watch = {},
                             .load = std::move(load)});
-    std::printf("watching set up in %.1f ms (working tree watched: %s)\n",
-                milliseconds(Clock::now() - start),
+    // The watches are set up off the UI thread, then what changed meanwhile is loaded once.
+    const auto watching = shown->frames_until([&] { return shown->app->watching(); });
+    shown->frames_until([&] { return !shown->app->needs_another_frame(); });
+    std::printf("watches set up in %.1f ms, then loaded once more in %.1f ms (working tree "
+                "watched: %s)\n",
+                milliseconds(watching), milliseconds(Clock::now() - start - watching),
                 shown->app->watching_working_tree() ? "yes" : "no");
     return shown;
 }
@@ -155,7 +159,7 @@ double median(std::vector<double> values) {
 }
 
 void report(const char* what, const std::vector<double>& values) {
-    std::printf("%s: median %.1f ms, worst %.1f ms over %zu\n", what, median(values),
+    std::printf("%s: median %.3f ms, worst %.3f ms over %zu\n", what, median(values),
                 *std::ranges::max_element(values), values.size());
 }
 

@@ -27,7 +27,7 @@ namespace git_client {
 struct WatchSettings {
     // Changes are gathered until none came for `quiet`, or for at most `longest_wait` after the
     // first one under a steady stream, before the change count moves on (one reload).
-    std::chrono::milliseconds quiet{150};
+    std::chrono::milliseconds quiet{100};
     std::chrono::milliseconds longest_wait{1000};
     // A working tree of more directories than this is not watched (nor when the system's inotify
     // watches run out, ENOSPC): the watcher then signals a change every `fallback_interval`.

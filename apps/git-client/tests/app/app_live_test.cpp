@@ -3,6 +3,7 @@
 #include "app/app_fixture.hpp"
 #include "orvo_ui/persistence/persisted_document.hpp"
 #include "repo/demonstration.hpp"
+#include "ui/frame/frame_parts.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -239,6 +240,25 @@ TEST_F(AppLive, ALoadBegunBeforeTheClientsOwnOperationIsDropped) {
 
     EXPECT_EQ(app->snapshot().staged.size(), 1u);
     EXPECT_TRUE(app->snapshot().unstaged.empty());
+}
+
+TEST_F(AppLive, ALongLoadSaysSoInTheStatusLineWhileTheWindowStaysUsable) {
+    go_live();
+    const orvo_ui::Theme theme = orvo_ui::Theme::light();
+    std::unique_lock held(load_gate);
+    hold_loads = true;
+    repo.write("a.txt", "changed outside\n");
+
+    ASSERT_TRUE(follow_until([&] { return app->refreshing(); }));
+    EXPECT_EQ(ui::status_line(*app, theme).text, "0 pending changes · Refreshing…");
+    app->switch_screen(Screen::History);
+    app->select_commit(2);
+    EXPECT_EQ(app->selected_commit(), 2u);
+
+    held.unlock();
+    ASSERT_TRUE(follow_until([&] { return !app->snapshot().unstaged.empty(); }));
+    EXPECT_FALSE(app->refreshing());
+    EXPECT_EQ(ui::status_line(*app, theme).text, "1 pending change");
 }
 
 TEST_F(AppLive, KeepsTheSelectedChangeAndItsDiffScroll) {
