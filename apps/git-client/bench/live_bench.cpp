@@ -226,6 +226,8 @@ double processor_ms() {
 // The processor time of the whole process (watcher included) while the window waits.
 void idle(const std::string& repo, std::chrono::seconds length) {
     auto shown = open_window(repo, {});
+    // A load frees its repository on a thread of its own after it returns: not the idle cost.
+    std::this_thread::sleep_for(1s);
     const double before = processor_ms();
     const uint64_t asked = shown->frames.count();
     const auto end = Clock::now() + length;

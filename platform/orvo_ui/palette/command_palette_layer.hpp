@@ -41,6 +41,10 @@ class CommandPaletteLayer final : public Application {
     std::optional<TypedAction> take_outgoing_action() override;
     [[nodiscard]] std::optional<Rect> text_input_caret() const override;
     [[nodiscard]] ActionHost* action_host() override { return inner_.action_host(); }
+    void window_opened(FrameRequest request_frame) override {
+        inner_.window_opened(std::move(request_frame));
+    }
+    void window_activated() override { inner_.window_activated(); }
 
     [[nodiscard]] const PaletteSession& session() const { return session_; }
     [[nodiscard]] bool is_open() const { return session_.is_open(); }

@@ -18,31 +18,8 @@ namespace git_client {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::FrameRequests;
 using testing::TestRepo;
-
-// The frames the application asks for, counted, so that a test waits for them instead of time.
-class FrameRequests {
-  public:
-    void request() {
-        const std::lock_guard lock(mutex_);
-        ++count_;
-        changed_.notify_all();
-    }
-    // Waits up to `bound` for a request after the `seen`-th.
-    void wait_after(uint64_t seen, std::chrono::milliseconds bound) {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, bound, [&] { return count_ > seen; });
-    }
-    [[nodiscard]] uint64_t count() const {
-        const std::lock_guard lock(mutex_);
-        return count_;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    uint64_t count_ = 0;
-};
 
 // What git reports of the working tree and the references, in the application's terms. Asked
 // without refreshing the index, which would be a change of its own for the watcher to follow.

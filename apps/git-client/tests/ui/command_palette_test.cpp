@@ -3,6 +3,7 @@
 #include "app/app_fixture.hpp"
 #include "orvo_ui/base/scene.hpp"
 #include "orvo_ui/palette/command_palette_layer.hpp"
+#include "orvo_ui/persistence/persisted_document.hpp"
 #include "orvo_ui/window/headless.hpp"
 
 #include <algorithm>
@@ -421,6 +422,21 @@ TEST_F(CommandPalette, FindsEveryTagByNameAndShowsItInItsCard) {
     EXPECT_EQ(app->focused_card(), RefsCard::Tags);
     ASSERT_TRUE(app->card_mark());
     EXPECT_EQ(app->card_mark()->name, "release-39");
+}
+
+// The window talks to the layer: its opening must reach the application,
+// which follows the repository from then on.
+TEST_F(CommandPalette, HandsTheWindowsOpeningToTheApplication) {
+    FrameRequests frames;
+    layer->window_opened([&frames] { frames.request(); });
+    orvo_ui::PersistedDocument document;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!app->watching() && std::chrono::steady_clock::now() < deadline) {
+        const uint64_t seen = frames.count();
+        layer->update(document);
+        frames.wait_after(seen, std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(app->watching());
 }
 
 } // namespace
