@@ -186,13 +186,14 @@ void saved_to_screen(const std::string& repo, int runs) {
 // The frames drawn, each after a wheel event, while a load slowed down by `delay` runs.
 void frames_during_load(const std::string& repo, std::chrono::milliseconds delay) {
     std::atomic<bool> loading = false;
-    auto shown = open_window(repo, [&](const std::string& path) {
-        loading = true;
-        std::this_thread::sleep_for(delay);
-        auto loaded = git_client::load(path);
-        loading = false;
-        return loaded;
-    });
+    auto shown =
+        open_window(repo, [&](const std::string& path, const git_client::LoadOptions& options) {
+            loading = true;
+            std::this_thread::sleep_for(delay);
+            auto loaded = git_client::load(path, options);
+            loading = false;
+            return loaded;
+        });
     const std::string file = unchanged_file(repo, shown->app->snapshot());
     const std::string path = repo + "/" + file;
     const std::string original = read_file(path);

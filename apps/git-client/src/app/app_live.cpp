@@ -81,9 +81,9 @@ void GitClientApp::take_watcher() {
     if (!watcher)
         return;
     watcher_ = std::move(*watcher);
-    seen_changes_ = watcher_->settled_changes();
+    seen_changes_ = watcher_->settled();
     // What changed between the load that is shown and the last watch set up went unseen.
-    refresh_in_background();
+    refresh_in_background(false);
 }
 
 void GitClientApp::window_activated() {
@@ -91,7 +91,7 @@ void GitClientApp::window_activated() {
         return;
     // Unwatched, the working tree may have changed without a trace in git's own files.
     if (!watching_working_tree() || stamp_reader_->read() != loaded_stamps_)
-        refresh_in_background();
+        refresh_in_background(false);
 }
 
 bool GitClientApp::watching_working_tree() const {
@@ -109,28 +109,47 @@ void GitClientApp::poll_live() {
     if (!refresher_)
         return;
     take_watcher();
-    if (std::optional<RefreshedSnapshot> refreshed = refresher_->take())
+    for (RefreshedSnapshot& refreshed : refresher_->take())
         // A load on the UI thread since this one began read a newer state; a repository that
         // cannot be read any more keeps what it showed.
-        if (refreshed->tag == local_loads_ && refreshed->loaded)
-            adopt_outside_load(std::move(*refreshed->loaded));
-    if (watcher_ && watcher_->settled_changes() != seen_changes_) {
-        seen_changes_ = watcher_->settled_changes();
-        refresh_in_background();
-    }
+        if (refreshed.tag == local_loads_ && refreshed.loaded)
+            adopt_outside_load(std::move(*refreshed.loaded), refreshed.changes_only);
+    if (!watcher_)
+        return;
+    const RepositoryWatcher::Counts settled = watcher_->settled();
+    if (settled == seen_changes_)
+        return;
+    const bool changes_only = settled.repository == seen_changes_.repository;
+    seen_changes_ = settled;
+    refresh_in_background(changes_only);
 }
 
-void GitClientApp::refresh_in_background() {
+void GitClientApp::refresh_in_background(bool changes_only) {
     if (stamp_reader_)
         loaded_stamps_ = stamp_reader_->read();
-    refresher_->request(local_loads_);
+    refresher_->request(local_loads_, changes_only);
 }
 
-void GitClientApp::adopt_outside_load(LoadedRepository loaded) {
+void GitClientApp::adopt_outside_load(LoadedRepository loaded, bool changes_only) {
+    if (changes_only) {
+        // None of the files they are read from changed: the shown ones stand, pages included.
+        RepoSnapshot& fresh = loaded.snapshot;
+        fresh.history = snapshot_.history;
+        fresh.branches = snapshot_.branches;
+        fresh.tags = snapshot_.tags;
+        fresh.stashes = snapshot_.stashes;
+        fresh.remotes = snapshot_.remotes;
+        fresh.graph_width = snapshot_.graph_width;
+    }
     if (!confirmation_holds(loaded.snapshot, loaded.diffs))
         disarm();
     const std::optional<SelectionAnchor> anchor = anchor_of(snapshot_, selected_change_);
     const double diff_scroll = scroll_.diff;
+    if (changes_only) {
+        take_snapshot(std::move(loaded.snapshot), std::move(loaded.diffs));
+        keep_change_selection(anchor, diff_scroll);
+        return;
+    }
     if (selected_commit_ < snapshot_.history.size())
         wanted_commit_ = WantedCommit{snapshot_.history[selected_commit_].id, commit_file_,
                                       commit_diff_open_, scroll_.detail, scroll_.commit_diff};
@@ -141,12 +160,17 @@ void GitClientApp::adopt_outside_load(LoadedRepository loaded) {
     // first window are read again, since the references may have moved.
     history_loading_ = false;
     history_complete_ = snapshot_.history.size() < history_window;
-    const KeptSelection kept = selection_after_move(snapshot_, anchor);
-    selected_change_ = kept.selection;
-    scroll_.diff = kept.same_file ? diff_scroll : 0;
+    keep_change_selection(anchor, diff_scroll);
     if (pages_loaded > snapshot_.history.size())
         load_more_history(pages_loaded - snapshot_.history.size());
     select_wanted_commit();
+}
+
+void GitClientApp::keep_change_selection(const std::optional<SelectionAnchor>& anchor,
+                                         double diff_scroll) {
+    const KeptSelection kept = selection_after_move(snapshot_, anchor);
+    selected_change_ = kept.selection;
+    scroll_.diff = kept.same_file ? diff_scroll : 0;
 }
 
 void GitClientApp::select_wanted_commit() {

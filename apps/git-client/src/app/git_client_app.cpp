@@ -313,7 +313,7 @@ void GitClientApp::reload() {
     // asked for it must not cause a second one.
     ++local_loads_;
     if (watcher_)
-        seen_changes_ = watcher_->catch_up();
+        seen_changes_ = watcher_->catch_up_counts();
     if (stamp_reader_)
         loaded_stamps_ = stamp_reader_->read();
     auto loaded = load(*path);

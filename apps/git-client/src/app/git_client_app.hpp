@@ -459,9 +459,13 @@ class GitClientApp final : public orvo_ui::Application {
     // watcher settled.
     void poll_live();
     void take_watcher();
-    void refresh_in_background();
-    // Replaces the snapshot by one loaded after an outside change, where the user stays.
-    void adopt_outside_load(LoadedRepository loaded);
+    void refresh_in_background(bool changes_only);
+    // Replaces the snapshot by one loaded after an outside change, where the user stays; a load
+    // of the changes only keeps the shown history and references.
+    void adopt_outside_load(LoadedRepository loaded, bool changes_only);
+    // The selection stays on the anchor's file, and its diff keeps its scroll, while it is
+    // listed on the same side.
+    void keep_change_selection(const std::optional<SelectionAnchor>& anchor, double diff_scroll);
     // Whether the armed confirmation's target is the same in `snapshot` and `diffs`.
     [[nodiscard]] bool confirmation_holds(const RepoSnapshot& snapshot,
                                           const DiffTable& diffs) const;
@@ -551,8 +555,8 @@ class GitClientApp final : public orvo_ui::Application {
     std::unique_ptr<RepositoryWatcher> watcher_;
     std::unique_ptr<SnapshotRefresher> refresher_;
     std::optional<StampReader> stamp_reader_;
-    RepositoryStamps loaded_stamps_; // as they were when the shown snapshot began to load
-    uint64_t seen_changes_ = 0;      // the watcher's count that the shown snapshot answers
+    RepositoryStamps loaded_stamps_;         // as they were when the shown snapshot began to load
+    RepositoryWatcher::Counts seen_changes_; // the watcher's counts the shown snapshot answers
     // Moves on with every load on the UI thread: a refresh begun before it read older state.
     uint64_t local_loads_ = 0;
     // A commit selected before an outside reload, beyond the first window: selected again when

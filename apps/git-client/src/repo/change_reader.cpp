@@ -79,11 +79,11 @@ std::vector<std::string> ChangeReader::watched_directories() const {
     return watches_ ? watches_->tree_directories() : std::vector<std::string>{};
 }
 
-bool ChangeReader::read_queued() {
+ChangeScope ChangeReader::read_queued() {
     if (!watches_)
-        return false;
+        return ChangeScope::None;
     alignas(inotify_event) std::array<char, 64 * 1024> buffer{};
-    bool changed = false;
+    ChangeScope changed = ChangeScope::None;
     while (true) {
         const ssize_t length = ::read(watches_->fd(), buffer.data(), buffer.size());
         if (length < 0 && errno == EINTR)
@@ -92,7 +92,7 @@ bool ChangeReader::read_queued() {
             break;
         for (ssize_t at = 0; at < length;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
-            changed = handle(*event) || changed;
+            changed = std::max(changed, handle(*event));
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }
@@ -100,23 +100,24 @@ bool ChangeReader::read_queued() {
     return changed;
 }
 
-bool ChangeReader::handle(const inotify_event& event) {
+ChangeScope ChangeReader::handle(const inotify_event& event) {
     if (event.mask & IN_Q_OVERFLOW) {
-        // Events were lost, directories made meanwhile among them.
+        // Events were lost, directories made meanwhile and git's own files among them.
         rescan_wanted_ = true;
-        return true;
+        return ChangeScope::Repository;
     }
     if (event.mask & IN_IGNORED) {
         watches_->forget(event.wd);
-        return false;
+        return ChangeScope::None;
     }
     const WatchedDirectory* found = watches_->find(event.wd);
     if (found == nullptr)
-        return false; // a watch dropped while its events were queued
+        return ChangeScope::None; // a watch dropped while its events were queued
     // Handling can add or drop watches, which moves the table's entries.
     const WatchedDirectory directory = *found;
-    return directory.area == WatchArea::WorkingTree ? handle_tree(directory, event)
-                                                    : handle_git_dir(directory, event);
+    if (directory.area != WatchArea::WorkingTree)
+        return handle_git_dir(directory, event);
+    return handle_tree(directory, event) ? ChangeScope::Changes : ChangeScope::None;
 }
 
 bool ChangeReader::handle_tree(const WatchedDirectory& directory, const inotify_event& event) {
@@ -142,20 +143,23 @@ bool ChangeReader::handle_tree(const WatchedDirectory& directory, const inotify_
     return true;
 }
 
-bool ChangeReader::handle_git_dir(const WatchedDirectory& directory, const inotify_event& event) {
+ChangeScope ChangeReader::handle_git_dir(const WatchedDirectory& directory,
+                                         const inotify_event& event) {
     const std::string_view name = name_of(event);
     if (name.empty())
-        return false;
+        return ChangeScope::None;
     const std::string relative = joined(directory.relative, name);
     if ((event.mask & IN_ISDIR) && (event.mask & arrivals) &&
         git_dir_directory_watched(relative, directory.role))
         watch_git_dir(directory.git_dir, relative);
     if (git_dir_change_alters_ignores(relative, directory.role))
         rescan_wanted_ = true;
-    const bool matters = git_dir_change_matters(relative, directory.role);
-    if (matters && relative == "index")
-        index_changed_ = true;
-    return matters;
+    if (!git_dir_change_matters(relative, directory.role))
+        return ChangeScope::None;
+    if (relative != "index")
+        return ChangeScope::Repository;
+    index_changed_ = true;
+    return ChangeScope::Changes;
 }
 
 void ChangeReader::finish_batch() {

@@ -16,6 +16,11 @@ struct inotify_event;
 
 namespace git_client {
 
+// How far a change reaches: the working tree and the index only change the lists of changes;
+// git's other files (HEAD, the references, the stash, the configuration) can also move the
+// branches and the history. Ordered, so that the wider of two is their maximum.
+enum class ChangeScope : uint8_t { None, Changes, Repository };
+
 class ChangeReader {
   public:
     // Watches the repository opened as `repo` (not bare), whose handle it keeps for the ignore
@@ -24,8 +29,8 @@ class ChangeReader {
 
     // The descriptor to poll, or -1 when nothing is watched.
     [[nodiscard]] int fd() const { return watches_ ? watches_->fd() : -1; }
-    // Reads every event queued so far, without waiting; true when one of them is a change.
-    bool read_queued();
+    // Reads every event queued so far, without waiting; the widest change among them.
+    ChangeScope read_queued();
 
     [[nodiscard]] bool watching_working_tree() const { return watching_tree_; }
     [[nodiscard]] std::vector<std::string> watched_directories() const;
@@ -39,10 +44,10 @@ class ChangeReader {
     ChangeReader(std::optional<InotifyWatches> watches, WorkingTreeFilter filter,
                  std::string workdir, std::vector<GitDir> git_dirs, size_t max_directories);
 
-    [[nodiscard]] bool handle(const inotify_event& event);
+    [[nodiscard]] ChangeScope handle(const inotify_event& event);
     [[nodiscard]] bool handle_tree(const WatchedDirectory& directory, const inotify_event& event);
-    [[nodiscard]] bool handle_git_dir(const WatchedDirectory& directory,
-                                      const inotify_event& event);
+    [[nodiscard]] ChangeScope handle_git_dir(const WatchedDirectory& directory,
+                                             const inotify_event& event);
     void finish_batch();
 
     // Watches the working-tree directory at `relative` and every shown directory below it;

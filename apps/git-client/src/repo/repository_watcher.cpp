@@ -25,6 +25,7 @@ using Clock = std::chrono::steady_clock;
 struct Batch {
     Clock::time_point first;
     Clock::time_point last;
+    ChangeScope scope = ChangeScope::Changes;
 };
 
 } // namespace
@@ -39,6 +40,7 @@ struct RepositoryWatcher::State {
     // The time the thread must wake at without events; nullopt to wait for them alone.
     [[nodiscard]] std::optional<Clock::time_point> wake_time() const;
     void settle(Clock::time_point now);
+    void count(ChangeScope scope);
 
     const GitLibrary library;
     // Guards the reader and the batch: the thread and catch_up both read events.
@@ -47,6 +49,7 @@ struct RepositoryWatcher::State {
     std::optional<Batch> batch;
     Clock::time_point next_tick;
     std::atomic<uint64_t> settled{0};
+    std::atomic<uint64_t> settled_repository{0};
     const std::function<void()> changed;
     const WatchSettings settings;
     handle_owners::UniqueFd stop_fd;
@@ -63,22 +66,27 @@ std::optional<Clock::time_point> RepositoryWatcher::State::wake_time() const {
 }
 
 void RepositoryWatcher::State::settle(Clock::time_point now) {
-    bool due = false;
+    ChangeScope due = ChangeScope::None;
     if (batch &&
-        now >= std::min(batch->last + settings.quiet, batch->first + settings.longest_wait)) {
-        batch.reset();
-        due = true;
-    }
+        now >= std::min(batch->last + settings.quiet, batch->first + settings.longest_wait))
+        due = std::exchange(batch, std::nullopt)->scope;
     if (!reader.watching_working_tree() && now >= next_tick) {
         next_tick = now + settings.fallback_interval;
-        due = true;
+        // Without any watch, git's own files went unseen too.
+        due = std::max(due, reader.fd() >= 0 ? ChangeScope::Changes : ChangeScope::Repository);
     }
-    if (!due)
+    if (due == ChangeScope::None)
         return;
-    settled.fetch_add(1);
+    count(due);
     // Still under the lock: a catch_up that returns has seen every call made for the events it
     // counted.
     changed();
+}
+
+void RepositoryWatcher::State::count(ChangeScope scope) {
+    if (scope == ChangeScope::Repository)
+        settled_repository.fetch_add(1);
+    settled.fetch_add(1);
 }
 
 void RepositoryWatcher::State::run() {
@@ -101,12 +109,16 @@ void RepositoryWatcher::State::run() {
             return; // nothing left to wait on: the watcher goes quiet
         if (watched[0].revents != 0)
             return;
-        if ((watched[1].revents & POLLIN) && reader.read_queued()) {
+        const ChangeScope read =
+            (watched[1].revents & POLLIN) ? reader.read_queued() : ChangeScope::None;
+        if (read != ChangeScope::None) {
             const auto now = Clock::now();
-            if (batch)
+            if (batch) {
                 batch->last = now;
-            else
-                batch = Batch{now, now};
+                batch->scope = std::max(batch->scope, read);
+            } else {
+                batch = Batch{now, now, read};
+            }
         }
         settle(Clock::now());
     }
@@ -144,14 +156,26 @@ uint64_t RepositoryWatcher::settled_changes() const {
     return state_->settled.load();
 }
 
+RepositoryWatcher::Counts RepositoryWatcher::settled() const {
+    // Without the lock, which a scan of new directories can hold for a while: `repository` is
+    // counted first and read last, so a batch counted meanwhile may show in `repository` alone
+    // (a wider load than needed, then one more), never in `changes` alone.
+    const uint64_t changes = state_->settled.load();
+    return {changes, state_->settled_repository.load()};
+}
+
 uint64_t RepositoryWatcher::catch_up() {
+    return catch_up_counts().changes;
+}
+
+RepositoryWatcher::Counts RepositoryWatcher::catch_up_counts() {
     const std::lock_guard lock(state_->mutex);
-    const bool read_changes = state_->reader.read_queued();
-    const bool gathering = state_->batch.has_value();
-    state_->batch.reset();
-    if (read_changes || gathering)
-        state_->settled.fetch_add(1);
-    return state_->settled.load();
+    ChangeScope scope = state_->reader.read_queued();
+    if (state_->batch)
+        scope = std::max(scope, std::exchange(state_->batch, std::nullopt)->scope);
+    if (scope != ChangeScope::None)
+        state_->count(scope);
+    return {state_->settled.load(), state_->settled_repository.load()};
 }
 
 bool RepositoryWatcher::watching_working_tree() const {

@@ -55,10 +55,22 @@ class RepositoryWatcher {
 
     // Moves on once per settled batch of relevant changes (and at each fallback tick).
     [[nodiscard]] uint64_t settled_changes() const;
+    // Both counts, read together: `repository` moves on with the batches counted in `changes`
+    // that changed git's own files beyond the index (HEAD, the references, the stash, the
+    // configuration), after which the branches and the history may have moved, not only the
+    // lists of changes.
+    struct Counts {
+        uint64_t changes = 0;
+        uint64_t repository = 0;
+        bool operator==(const Counts&) const = default;
+    };
+    [[nodiscard]] Counts settled() const;
     // Reads, on the calling thread, every event queued so far; when any of them, or the batch
     // being gathered, is a change, the count moves on by one at once, without `changed` (see the
     // rule above). Answers settled_changes() after it.
     uint64_t catch_up();
+    // catch_up, answering both counts as they stand after it.
+    Counts catch_up_counts();
     // Whether the working tree is watched (false past max_directories, after ENOSPC, or without
     // inotify); the git directory is watched in either case when inotify works.
     [[nodiscard]] bool watching_working_tree() const;

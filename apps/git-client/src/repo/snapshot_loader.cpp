@@ -130,7 +130,8 @@ std::optional<LoadedRepository> load(const std::string& path, const LoadOptions&
     // same file, on the other core while this one scans the working tree: on a long history
     // hashing it costs a fifth of the load.
     std::future<std::optional<CommitGraph>> graph;
-    if (const auto directory = steps.opens_commit_graph ? commit_graph_directory(r) : std::nullopt)
+    const bool reads_history = steps.opens_commit_graph && !options.changes_only;
+    if (const auto directory = reads_history ? commit_graph_directory(r) : std::nullopt)
         graph =
             std::async(std::launch::async, [directory] { return open_commit_graph(*directory); });
 
@@ -141,6 +142,10 @@ std::optional<LoadedRepository> load(const std::string& path, const LoadOptions&
     snapshot.head = head_label(r);            // 4
     loaded.problems = unreadable_parts(r);    // what 5 and 6 cannot read
     steps.changes(r, snapshot, loaded.diffs); // 5, 6
+    if (options.changes_only) {
+        release_in_background([repo = std::move(repo)]() mutable { repo.reset(); });
+        return loaded;
+    }
     std::optional<CommitGraph> opened_graph = graph.valid() ? graph.get() : std::nullopt;
     const CommitGraph* const commits = opened_graph ? &*opened_graph : nullptr;
     const LabelMap labels = steps.labels(r, commits);                        // 7

@@ -21,6 +21,10 @@ struct LoadOptions {
     // Read through libgit2's status list, revwalk and tag listing, as the loader first did: the
     // yardstick that tests hold the faster reads against. The snapshot is the same either way.
     bool reference = false;
+    // Reads the lists of changes only (with HEAD's label and the identity): the history, the
+    // branches, tags, stashes and remotes are left empty, for a caller that knows that none of
+    // git's files they are read from changed since it read them.
+    bool changes_only = false;
 };
 
 // Absent only when no repository can be discovered and opened at or above `path`; every later

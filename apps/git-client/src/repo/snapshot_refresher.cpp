@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace git_client {
 
@@ -16,9 +17,11 @@ struct SnapshotRefresher::State {
     mutable std::mutex mutex;
     std::condition_variable wake;
     mutable std::condition_variable idle;
-    std::optional<uint64_t> asked; // the tag of a request no load has begun to answer
+    // The tag of a request no load has begun to answer, and whether it reads the changes only.
+    std::optional<uint64_t> asked;
+    bool asked_changes_only = true;
     std::optional<Clock::time_point> running_since;
-    std::optional<RefreshedSnapshot> finished;
+    std::vector<RefreshedSnapshot> finished;
     bool stopping = false;
     std::thread thread;
 
@@ -30,12 +33,13 @@ struct SnapshotRefresher::State {
             if (stopping)
                 return;
             const uint64_t tag = *std::exchange(asked, std::nullopt);
+            const bool changes_only = std::exchange(asked_changes_only, true);
             running_since = Clock::now();
             lock.unlock();
-            std::optional<LoadedRepository> loaded = load(path);
+            std::optional<LoadedRepository> loaded = load(path, {.changes_only = changes_only});
             lock.lock();
             running_since.reset();
-            finished = RefreshedSnapshot{tag, std::move(loaded)};
+            finished.push_back({tag, std::move(loaded), changes_only});
             if (!asked)
                 idle.notify_all();
             lock.unlock();
@@ -51,8 +55,10 @@ SnapshotRefresher::SnapshotRefresher(std::string repo_path, std::function<void()
     : state_(std::make_unique<State>()) {
     state_->path = std::move(repo_path);
     state_->done = std::move(done);
-    state_->load =
-        load ? std::move(load) : [](const std::string& path) { return git_client::load(path); };
+    state_->load = load ? std::move(load)
+                        : LoadFunction([](const std::string& path, const LoadOptions& options) {
+                              return git_client::load(path, options);
+                          });
 }
 
 SnapshotRefresher::~SnapshotRefresher() {
@@ -65,19 +71,20 @@ SnapshotRefresher::~SnapshotRefresher() {
         state_->thread.join();
 }
 
-void SnapshotRefresher::request(uint64_t tag) {
+void SnapshotRefresher::request(uint64_t tag, bool changes_only) {
     {
         const std::lock_guard lock(state_->mutex);
         state_->asked = tag;
+        state_->asked_changes_only = state_->asked_changes_only && changes_only;
         if (!state_->thread.joinable())
             state_->thread = std::thread([state = state_.get()] { state->run(); });
     }
     state_->wake.notify_all();
 }
 
-std::optional<RefreshedSnapshot> SnapshotRefresher::take() {
+std::vector<RefreshedSnapshot> SnapshotRefresher::take() {
     const std::lock_guard lock(state_->mutex);
-    return std::exchange(state_->finished, std::nullopt);
+    return std::exchange(state_->finished, {});
 }
 
 bool SnapshotRefresher::busy() const {

@@ -11,17 +11,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace git_client {
 
 // How a refresh reads the repository: `load` by default. A benchmark slows it down.
-using LoadFunction = std::function<std::optional<LoadedRepository>(const std::string& path)>;
+using LoadFunction = std::function<std::optional<LoadedRepository>(const std::string& path,
+                                                                   const LoadOptions& options)>;
 
 struct RefreshedSnapshot {
     // The tag of the request the load answered (the latest one asked when it began).
     uint64_t tag = 0;
     // Nothing when the repository could not be opened any more.
     std::optional<LoadedRepository> loaded;
+    // Only the lists of changes were read (LoadOptions::changes_only).
+    bool changes_only = false;
 };
 
 class SnapshotRefresher {
@@ -37,12 +41,14 @@ class SnapshotRefresher {
     SnapshotRefresher(const SnapshotRefresher&) = delete;
     SnapshotRefresher& operator=(const SnapshotRefresher&) = delete;
 
-    // Asks for a load that sees the repository as it is now. A load in flight began too early
-    // for that: its result is still delivered (it is newer than what is shown), and one more load
-    // follows it. Requests made meanwhile are answered by that one load.
-    void request(uint64_t tag);
-    // The newest finished load not taken yet; older ones finished meanwhile are dropped.
-    [[nodiscard]] std::optional<RefreshedSnapshot> take();
+    // Asks for a load that sees the repository as it is now: of the lists of changes only, or
+    // of everything. A load in flight began too early for that: its result is still delivered
+    // (it is newer than what is shown), and one more load follows it. Requests made meanwhile
+    // are answered by that one load, which reads everything if any of them asked for it.
+    void request(uint64_t tag, bool changes_only);
+    // The loads finished since the last call, oldest first: a load of the changes only builds
+    // on the one before it.
+    [[nodiscard]] std::vector<RefreshedSnapshot> take();
     // A load runs or is waiting to run.
     [[nodiscard]] bool busy() const;
     // Since when the load in flight runs; nothing while none runs.

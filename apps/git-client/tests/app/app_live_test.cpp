@@ -96,9 +96,11 @@ class AppLive : public ::testing::Test {
         app->start_live({.request_frame = [this] { frames.request(); },
                          .watch = watch,
                          .load =
-                             [this](const std::string& path) {
+                             [this](const std::string& path, const LoadOptions& options) {
                                  ++loads_begun;
-                                 auto loaded = load(path);
+                                 if (!options.changes_only)
+                                     ++whole_loads;
+                                 auto loaded = load(path, options);
                                  if (hold_loads) {
                                      held_load_began = true;
                                      const std::lock_guard wait(load_gate);
@@ -110,6 +112,7 @@ class AppLive : public ::testing::Test {
         app->update(document);
         loads_begun = 0;
         loads_ended = 0;
+        whole_loads = 0;
     }
 
     // Runs the window's updates as the frames asked for come, until `done` holds; false when it
@@ -136,6 +139,7 @@ class AppLive : public ::testing::Test {
     FrameRequests frames;
     std::atomic<int> loads_begun = 0;
     std::atomic<int> loads_ended = 0;
+    std::atomic<int> whole_loads = 0; // not of the changes only
     // While set, a load waits for the gate after reading, so that it finishes after what the
     // test does next.
     std::atomic<bool> hold_loads = false;
@@ -201,6 +205,54 @@ TEST_F(AppLive, TheClientsOwnOperationIsLoadedOnce) {
     repo.write("b.txt", "outside\n");
     EXPECT_TRUE(follows_git());
     EXPECT_EQ(loads_begun, 1);
+}
+
+TEST_F(AppLive, ReadsTheHistoryAndReferencesAgainOnlyWhenGitsOwnFilesMoved) {
+    go_live();
+    struct Step {
+        std::string name;
+        std::function<void()> act;
+        bool whole;
+    };
+    const std::vector<Step> steps = {
+        {"an edit", [&] { repo.write("a.txt", "edited\n"); }, false},
+        {"git add",
+         [&] {
+             repo.git({"add", "a.txt"});
+         },
+         false},
+        {"git commit",
+         [&] {
+             repo.git({"commit", "-m", "outside"});
+         },
+         true},
+        {"a new file", [&] { repo.write("n.txt", "n\n"); }, false},
+        {"git branch",
+         [&] {
+             repo.git({"branch", "spare"});
+         },
+         true},
+        {"git stash -u",
+         [&] {
+             repo.git({"stash", "-u"});
+         },
+         true},
+    };
+    for (const Step& step : steps) {
+        const int loads = loads_ended;
+        const int whole = whole_loads;
+        step.act();
+        EXPECT_TRUE(follows_git()) << "after " << step.name;
+        ASSERT_TRUE(follow_until([&] { return loads_ended > loads; })) << step.name;
+        EXPECT_EQ(whole_loads > whole, step.whole) << step.name;
+        std::vector<std::string> shown;
+        for (const CommitSummary& commit : app->snapshot().history)
+            shown.push_back(commit.id);
+        EXPECT_EQ(shown, split(repo.git({"log", "--date-order", "--format=%H", "HEAD", "--branches",
+                                         "--remotes"}),
+                               '\n'))
+            << step.name;
+    }
 }
 
 TEST_F(AppLive, ALoadBegunBeforeTheClientsOwnOperationIsDropped) {
