@@ -11,6 +11,7 @@
 #include "orvo_ui/text/text_renderer.hpp"
 #include "orvo_ui/widgets/theme.hpp"
 #include "repo/snapshot_loader.hpp"
+#include "support/frame_requests.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -40,35 +41,12 @@ double milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-// The frames the application asks for, as the window would be asked.
-class FrameRequests {
-  public:
-    void request() {
-        const std::lock_guard lock(mutex_);
-        ++count_;
-        asked_.notify_all();
-    }
-    void wait_after(uint64_t seen, std::chrono::milliseconds bound) {
-        std::unique_lock lock(mutex_);
-        asked_.wait_for(lock, bound, [&] { return count_ > seen; });
-    }
-    uint64_t count() {
-        const std::lock_guard lock(mutex_);
-        return count_;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable asked_;
-    uint64_t count_ = 0;
-};
-
 struct Window {
     std::unique_ptr<GitClientApp> app;
     orvo_ui::PersistedDocument document;
     orvo_ui::TextRenderer text;
     orvo_ui::Theme theme = orvo_ui::Theme::light();
-    FrameRequests frames;
+    git_client::testing::FrameRequests frames;
 
     // One frame as the window makes it.
     void frame() {

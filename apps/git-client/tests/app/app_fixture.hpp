@@ -5,15 +5,12 @@
 #include "app/git_client_app.hpp"
 #include "orvo_ui/text/i18n.hpp"
 #include "repo/snapshot_loader.hpp"
+#include "support/frame_requests.hpp"
 #include "support/test_repo.hpp"
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -62,30 +59,6 @@ inline std::unique_ptr<GitClientApp> open_app(const TestRepo& repo) {
     return std::make_unique<GitClientApp>(OpenRepository{repo.path().string()},
                                           std::move(loaded->snapshot), std::move(loaded->diffs));
 }
-
-// The frames the application asks for, counted, so that a test waits for them instead of time.
-class FrameRequests {
-  public:
-    void request() {
-        const std::lock_guard lock(mutex_);
-        ++count_;
-        changed_.notify_all();
-    }
-    // Waits up to `bound` for a request after the `seen`-th.
-    void wait_after(uint64_t seen, std::chrono::milliseconds bound) {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, bound, [&] { return count_ > seen; });
-    }
-    [[nodiscard]] uint64_t count() const {
-        const std::lock_guard lock(mutex_);
-        return count_;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    uint64_t count_ = 0;
-};
 
 inline TestRepo repo_with_identity(const std::string& hint) {
     TestRepo repo(hint);
