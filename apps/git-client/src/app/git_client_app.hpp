@@ -450,8 +450,7 @@ class GitClientApp final : public orvo_ui::Application {
 
   private:
     void replace_repository(RepoSnapshot snapshot, DiffTable diffs);
-    // Shows a new snapshot: the version moves on, the graph is laid out again and the pages
-    // read past the first window are asked for again.
+    // Shows a new snapshot: the version moves on and the graph is laid out again.
     void take_snapshot(RepoSnapshot snapshot, DiffTable diffs);
     // Watcher, refresher and stamps for the open repository, or none.
     void restart_live();
