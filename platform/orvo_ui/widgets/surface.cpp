@@ -19,6 +19,12 @@ void card(Scene& scene, const Theme& theme, const Rect& rect, double radius, Col
     scene.card(rect, radius, fill, edge_on(theme, fill), theme.shadow);
 }
 
+void bar(Scene& scene, const Theme& theme, const Rect& rect, Color fill) {
+    scene.fill_rect(rect, fill);
+    const double edge = rect.bottom() - 0.5;
+    scene.stroke_line({rect.left(), edge}, {rect.right(), edge}, 1, edge_on(theme, fill));
+}
+
 Color edge_on(const Theme& theme, Color surface_color) {
     return mix(surface_color, theme.text.with_alpha(surface_color.a), edge_step);
 }

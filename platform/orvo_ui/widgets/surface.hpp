@@ -16,6 +16,10 @@ namespace surface {
 void card(Scene& scene, const Theme& theme, const Rect& rect, double radius);
 void card(Scene& scene, const Theme& theme, const Rect& rect, double radius, Color fill);
 
+// A flat bar filled with `fill`, with a one-pixel edge along its bottom: the look of the bars
+// that sit above a pane's content.
+void bar(Scene& scene, const Theme& theme, const Rect& rect, Color fill);
+
 // The colour of a one-pixel edge or separator drawn on a given surface colour.
 [[nodiscard]] Color edge_on(const Theme& theme, Color surface_color);
 

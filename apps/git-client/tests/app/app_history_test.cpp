@@ -2,27 +2,19 @@
 // detail lists for a commit and its files' diffs, the pages past the first window, and the filter,
 // each held against the git command line.
 #include "app/app_fixture.hpp"
+#include "support/text_parts.hpp"
 
 #include <chrono>
-#include <sstream>
 
 namespace git_client {
 namespace {
 
+using testing::nonempty_parts;
 using testing::open_app;
 using testing::repo_with_identity;
 using testing::TestRepo;
 
 constexpr std::chrono::seconds bound{30};
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> found;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            found.push_back(line);
-    return found;
-}
 
 // "added\tdeleted\tpath" per file as `git show --numstat` prints it (a rename as "old => new").
 std::vector<std::string> numstat_of(const CommitChangesView& view) {
@@ -60,14 +52,14 @@ TEST(AppHistory, TheSelectedCommitsFilesAndDiffsAreGits) {
 
     auto app = open_app(repo);
     ASSERT_TRUE(app);
-    for (const std::string& id : lines(repo.git({"log", "--format=%H"}))) {
+    for (const std::string& id : nonempty_parts(repo.git({"log", "--format=%H"}))) {
         app->select_commit(index_of(*app, id));
         ASSERT_TRUE(app->settle_commit_reader(bound));
         const CommitChangesView* view = app->selected_commit_changes();
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(view->complete);
         EXPECT_EQ(numstat_of(*view),
-                  lines(repo.git({"show", "--numstat", "--format=", "-M", "--root", id})))
+                  nonempty_parts(repo.git({"show", "--numstat", "--format=", "-M", "--root", id})))
             << id;
     }
 
@@ -86,7 +78,8 @@ TEST(AppHistory, TheSelectedCommitsFilesAndDiffsAreGits) {
         if (line.kind == DiffLineKind::Added || line.kind == DiffLineKind::Deleted)
             shown.push_back((line.kind == DiffLineKind::Added ? "+" : "-") + line.text);
     std::vector<std::string> expected;
-    for (const std::string& line : lines(repo.git({"show", "--format=", "HEAD", "--", "keep.txt"})))
+    for (const std::string& line :
+         nonempty_parts(repo.git({"show", "--format=", "HEAD", "--", "keep.txt"})))
         if ((line[0] == '+' || line[0] == '-') && !line.starts_with("+++") &&
             !line.starts_with("---"))
             expected.push_back(line);
@@ -149,7 +142,7 @@ TEST(AppHistory, PagesFollowTheWindowInGitsOrderAndTheFilterNarrowsThem) {
     std::vector<std::string> ids;
     for (const CommitSummary& commit : app->snapshot().history)
         ids.push_back(commit.id);
-    EXPECT_EQ(ids, lines(repo.git(
+    EXPECT_EQ(ids, nonempty_parts(repo.git(
                        {"log", "--date-order", "--format=%H", "HEAD", "--branches", "--remotes"})));
     EXPECT_TRUE(app->history_complete());
     EXPECT_FALSE(app->history_loading());
@@ -170,7 +163,7 @@ TEST(AppHistory, PagesFollowTheWindowInGitsOrderAndTheFilterNarrowsThem) {
             shown.push_back(app->snapshot().history[row].id);
         std::vector<std::string> args{"log", "--date-order", "--format=%H"};
         args.insert(args.end(), c.git_log.begin(), c.git_log.end());
-        EXPECT_EQ(shown, lines(repo.git(args))) << c.filter;
+        EXPECT_EQ(shown, nonempty_parts(repo.git(args))) << c.filter;
     }
 
     // A reload reads the first window; the pages past it are read again.

@@ -3,6 +3,7 @@
 #include "app/app_fixture.hpp"
 #include "orvo_ui/persistence/persisted_document.hpp"
 #include "repo/demonstration.hpp"
+#include "support/text_parts.hpp"
 #include "ui/frame/frame_parts.hpp"
 
 #include <algorithm>
@@ -12,13 +13,13 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <set>
-#include <sstream>
 
 namespace git_client {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::FrameRequests;
+using testing::nonempty_parts;
 using testing::TestRepo;
 
 // What git reports of the working tree and the references, in the application's terms. Asked
@@ -30,20 +31,12 @@ struct RepositoryView {
     bool operator==(const RepositoryView&) const = default;
 };
 
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::istringstream stream(text);
-    for (std::string part; std::getline(stream, part, separator);)
-        if (!part.empty())
-            parts.push_back(part);
-    return parts;
-}
-
 RepositoryView git_view(const TestRepo& repo) {
     RepositoryView view;
-    for (const std::string& line : split(repo.git({"--no-optional-locks", "status", "--porcelain",
-                                                   "-z", "--untracked-files=all"}),
-                                         '\0')) {
+    for (const std::string& line :
+         nonempty_parts(repo.git({"--no-optional-locks", "status", "--porcelain", "-z",
+                                  "--untracked-files=all"}),
+                        '\0')) {
         const std::string path = line.substr(3);
         if (line.starts_with("??")) {
             view.untracked.insert(path);
@@ -55,10 +48,10 @@ RepositoryView git_view(const TestRepo& repo) {
             view.unstaged.insert(path);
     }
     for (const std::string& name :
-         split(repo.git({"for-each-ref", "refs/heads", "--format=%(refname:short)"}), '\n'))
+         nonempty_parts(repo.git({"for-each-ref", "refs/heads", "--format=%(refname:short)"})))
         view.branches.insert(name);
-    view.head = split(repo.git({"branch", "--show-current"}), '\n').at(0);
-    view.stashes = split(repo.git({"stash", "list"}), '\n').size();
+    view.head = nonempty_parts(repo.git({"branch", "--show-current"})).at(0);
+    view.stashes = nonempty_parts(repo.git({"stash", "list"})).size();
     return view;
 }
 
@@ -248,9 +241,9 @@ TEST_F(AppLive, ReadsTheHistoryAndReferencesAgainOnlyWhenGitsOwnFilesMoved) {
         std::vector<std::string> shown;
         for (const CommitSummary& commit : app->snapshot().history)
             shown.push_back(commit.id);
-        EXPECT_EQ(shown, split(repo.git({"log", "--date-order", "--format=%H", "HEAD", "--branches",
-                                         "--remotes"}),
-                               '\n'))
+        EXPECT_EQ(shown, nonempty_parts(repo.git({"log", "--date-order", "--format=%H", "HEAD",
+                                                  "--branches", "--remotes"}),
+                                        '\n'))
             << step.name;
     }
 }

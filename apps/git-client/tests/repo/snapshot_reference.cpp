@@ -2,6 +2,7 @@
 
 #include "repo/snapshot_json.hpp"
 #include "repo/snapshot_loader.hpp"
+#include "support/text_parts.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -93,15 +94,6 @@ void sort_status(ListedStatus& status) {
     std::sort(status.staged.begin(), status.staged.end());
     std::sort(status.unstaged.begin(), status.unstaged.end());
     std::sort(status.untracked.begin(), status.untracked.end());
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            lines.push_back(line);
-    return lines;
 }
 
 } // namespace
@@ -223,7 +215,7 @@ void expect_same_as_reference(const TestRepo& repo) {
     const CommandResult cli =
         repo.try_git({"-c", "core.commitGraph=false", "log", "--date-order", "-400", "--format=%H",
                       "HEAD", "--branches", "--remotes"});
-    EXPECT_EQ(history, cli.status == 0 ? lines_of(cli.out) : reference_history);
+    EXPECT_EQ(history, cli.status == 0 ? nonempty_parts(cli.out) : reference_history);
     if (fast == reference)
         return;
     size_t at = 0;
@@ -238,8 +230,8 @@ namespace {
 
 // `git log --date-order -{limit} --format={format} HEAD --branches --remotes`, one line a commit.
 std::vector<std::string> cli_walk(const TestRepo& repo, size_t limit, const std::string& format) {
-    return lines_of(repo.git({"log", "--date-order", "-" + std::to_string(limit),
-                              "--format=" + format, "HEAD", "--branches", "--remotes"}));
+    return nonempty_parts(repo.git({"log", "--date-order", "-" + std::to_string(limit),
+                                    "--format=" + format, "HEAD", "--branches", "--remotes"}));
 }
 
 } // namespace
@@ -336,7 +328,7 @@ std::vector<std::string> fast_import(const TestRepo& repo, const std::vector<Imp
     const CommandResult result =
         run_command(repo.path(), {"git", "fast-import", "--quiet", "--cat-blob-fd=1"}, stream);
     EXPECT_EQ(result.status, 0) << result.out;
-    std::vector<std::string> ids = lines_of(result.out);
+    std::vector<std::string> ids = nonempty_parts(result.out);
     EXPECT_EQ(ids.size(), commits.size()) << result.out;
     return ids;
 }

@@ -34,9 +34,7 @@ bool shows_discard_file(const GitClientApp& app, const ChangeEntry& entry) {
 void paint_file_bar(const GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& bar,
                     const ChangeEntry* entry, const FileDiff* diff, ChangesMemory& memory) {
     const orvo_ui::Theme& theme = paint.theme;
-    paint.scene.fill_rect(bar, theme.surface);
-    paint.scene.stroke_line({bar.left(), bar.bottom() - 0.5}, {bar.right(), bar.bottom() - 0.5}, 1,
-                            orvo_ui::surface::edge_on(theme, theme.surface));
+    orvo_ui::surface::bar(paint.scene, theme, bar, theme.surface);
     memory.discard_file = {};
     if (!entry || !diff) {
         const double h = paint.text.measure("Ag", title_size).height;

@@ -181,10 +181,7 @@ HeaderLayout draw_header(GitClientApp& app, const PaintContext& paint) {
     frame.header_height = layout.height;
 
     const Rect bar{bounds.left(), bounds.top(), bounds.w, layout.height};
-    paint.scene.fill_rect(bar, theme.surface);
-    const double edge = bar.bottom() - 0.5;
-    paint.scene.stroke_line({bar.left(), edge}, {bar.right(), edge}, 1,
-                            orvo_ui::surface::edge_on(theme, theme.surface));
+    orvo_ui::surface::bar(paint.scene, theme, bar, theme.surface);
 
     if (!layout.navigation_toggle.empty()) {
         frame.navigation_toggle = layout.navigation_toggle;

@@ -54,9 +54,7 @@ void draw_commit_file_diff(GitClientApp& app, const PaintContext& paint,
 
     const orvo_ui::Theme& theme = paint.theme;
     const orvo_ui::Rect& bar = layout.bar;
-    paint.scene.fill_rect(bar, theme.surface);
-    paint.scene.stroke_line({bar.left(), bar.bottom() - 0.5}, {bar.right(), bar.bottom() - 0.5}, 1,
-                            orvo_ui::surface::edge_on(theme, theme.surface));
+    orvo_ui::surface::bar(paint.scene, theme, bar, theme.surface);
     const orvo_ui::TextStyle counts_style = orvo_ui::TextStyle::code(counts_size);
     const std::string counts = file_counts(file);
     const orvo_ui::TextSize counts_extent = paint.text.measure_styled(counts, counts_style);

@@ -69,9 +69,7 @@ void reveal_row(GitClientApp& app, size_t row, double viewport) {
 }
 
 void draw_filter_bar(GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& bar) {
-    paint.scene.fill_rect(bar, paint.theme.background);
-    paint.scene.stroke_line({bar.left(), bar.bottom() - 0.5}, {bar.right(), bar.bottom() - 0.5}, 1,
-                            orvo_ui::surface::edge_on(paint.theme, paint.theme.background));
+    orvo_ui::surface::bar(paint.scene, paint.theme, bar, paint.theme.background);
     orvo_ui::TextInput& input = app.history_filter_input();
     input.apply_layout_external(bar.inset(filter_inset, 7));
     input.draw(paint.scene, paint.text, paint.theme);

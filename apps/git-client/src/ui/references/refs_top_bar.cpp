@@ -75,10 +75,7 @@ void paint_refs_top_bar(const PaintContext& paint, const orvo_ui::Rect& area,
         label_widths[i] = paint.text.measure_styled(remote_button_labels[i], button_style).width;
     const RefsTopBarLayout layout = refs_top_bar_layout(area, label_widths, branch_controls);
 
-    paint.scene.fill_rect(layout.bar, paint.theme.surface);
-    const double edge_y = layout.bar.bottom() - 0.5;
-    paint.scene.stroke_line({layout.bar.x, edge_y}, {layout.bar.right(), edge_y}, 1,
-                            orvo_ui::surface::edge_on(paint.theme, paint.theme.surface));
+    orvo_ui::surface::bar(paint.scene, paint.theme, layout.bar, paint.theme.surface);
     paint_head(paint, layout, snapshot);
     paint_branch_controls(paint, layout, branch_input, memory);
     paint_remote_buttons(paint, layout, memory);
