@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -14,8 +15,15 @@ namespace git_client::testing {
 
 CommandResult run_command(const std::filesystem::path& cwd, const std::vector<std::string>& argv,
                           const std::string& input) {
+    // Built before the fork: the child of a process with other threads running (readers,
+    // watchers, loads) must not allocate, or it can wait for ever on a lock one of them held.
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    // Close-on-exec, so that a command another thread starts meanwhile holds no end of them.
     int in_pipe[2], out_pipe[2];
-    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0)
+    if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0)
         return {};
     const pid_t pid = fork();
     if (pid == 0) {
@@ -28,10 +36,6 @@ CommandResult run_command(const std::filesystem::path& cwd, const std::vector<st
         close(out_pipe[1]);
         if (chdir(cwd.c_str()) != 0)
             _exit(127);
-        std::vector<char*> args;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
         execvp(args[0], args.data());
         _exit(127);
     }
