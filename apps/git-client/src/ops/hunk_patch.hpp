@@ -1,6 +1,6 @@
-// One file's patch as bytes, and the content it makes of the old side when only some of its hunks
-// are taken: staging a hunk takes it alone onto the index; unstaging or discarding one takes all
-// the others onto the older side.
+// One file's patch as bytes, and the content it makes of the old side when only some of its
+// changed lines are taken: staging takes the chosen lines alone onto the index; unstaging or
+// discarding takes all the others onto the older side.
 #pragma once
 
 #include "core/error.hpp"
@@ -24,10 +24,18 @@ struct PatchHunk {
     std::vector<PatchLine> lines;
 };
 
-// `old_side` with every hunk for which `take(hunk number)` holds applied and the others left as
-// they were. Fails when the lines under a taken hunk are not the ones it replaces.
-[[nodiscard]] Result<std::string> apply_hunks(std::string_view old_side,
-                                              const std::vector<PatchHunk>& hunks,
-                                              const std::function<bool(size_t)>& take);
+// Whether the change of line `line` (an index into the hunk's lines) of hunk `hunk` is taken.
+// Asked of added and deleted lines only.
+using TakeLine = std::function<bool(size_t hunk, size_t line)>;
+
+// `old_side` with the taken changes applied and the others left as they were: a taken added line
+// is inserted, a taken deleted line removed, an added line not taken left out and a deleted line
+// not taken kept. Fails when the lines under a hunk with a taken change are not the ones it
+// replaces.
+// A kept line that had no line feed (the old side's last line) may be followed by an added line
+// once only some changes are taken; it then takes the line ending of the lines around it as part
+// of the change, since gluing the two into one line would make a line neither side has.
+[[nodiscard]] Result<std::string>
+apply_changes(std::string_view old_side, const std::vector<PatchHunk>& hunks, const TakeLine& take);
 
 } // namespace git_client
