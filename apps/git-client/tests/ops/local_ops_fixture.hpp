@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/error.hpp"
+#include "support/sandbox.hpp"
 #include "support/test_repo.hpp"
 
 #include <expected>
@@ -18,6 +19,16 @@ inline TestRepo repo_with_identity(const std::string& hint) {
     repo.git({"config", "user.name", "Op Tester"});
     repo.git({"config", "user.email", "op.tester@example.test"});
     return repo;
+}
+
+// A copy of `repo`'s directory, for git to do there what the client does in `repo`.
+inline TestRepo twin_of(const TestRepo& repo) {
+    const std::filesystem::path dir = make_temp_dir("twin");
+    std::filesystem::copy(repo.path(), dir,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::copy_symlinks |
+                              std::filesystem::copy_options::overwrite_existing);
+    return TestRepo::at(dir);
 }
 
 inline std::string path_of(const TestRepo& repo) {
