@@ -7,6 +7,7 @@
 #include "ops/repository_scope.hpp"
 #include "ops/write_refusals.hpp"
 
+#include <string>
 #include <vector>
 
 namespace git_client {
@@ -61,6 +62,64 @@ Result<TreePtr> index_tree(git_repository* repo) {
     return TreePtr(tree);
 }
 
+// The configured identity, refused up front while HEAD is locked: git locks HEAD as well as its
+// branch to record a commit in HEAD's reflog.
+Result<SignaturePtr> committer_for_head(git_repository* repo) {
+    git_signature* raw_signature = nullptr;
+    if (const int code = git_signature_default(&raw_signature, repo); code < 0)
+        return std::unexpected(
+            libgit2_error(code, "no committer identity — set user.name and user.email"));
+    SignaturePtr signature(raw_signature);
+    if (auto refused = refuse_if_reference_locked(repo, "HEAD"); !refused)
+        return std::unexpected(refused.error());
+    return signature;
+}
+
+std::vector<const git_commit*> handles_of(const std::vector<CommitPtr>& commits) {
+    std::vector<const git_commit*> handles;
+    for (const CommitPtr& commit : commits)
+        handles.push_back(commit.get());
+    return handles;
+}
+
+Result<std::vector<CommitPtr>> parents_of(const git_commit* commit) {
+    std::vector<CommitPtr> parents;
+    for (unsigned n = 0; n < git_commit_parentcount(commit); ++n) {
+        git_commit* parent = nullptr;
+        if (const int code = git_commit_parent(&parent, commit, n); code < 0)
+            return std::unexpected(libgit2_error(code));
+        parents.emplace_back(parent);
+    }
+    return parents;
+}
+
+// The message's first line, as git names a commit in a reflog entry.
+std::string subject_of(const std::string& message) {
+    return std::string(message.substr(0, message.find('\n')));
+}
+
+// Moves HEAD's branch, or a detached HEAD itself, from `old_id` to `new_id`; libgit2 records the
+// entry in HEAD's reflog as well as the branch's.
+Status move_head(git_repository* repo, const git_oid& old_id, const git_oid& new_id,
+                 const std::string& log_message) {
+    git_reference* raw_head = nullptr;
+    if (const int code = git_reference_lookup(&raw_head, repo, "HEAD"); code < 0)
+        return std::unexpected(libgit2_error(code));
+    const ReferencePtr head(raw_head);
+    const char* name = git_reference_type(head.get()) == GIT_REFERENCE_SYMBOLIC
+                           ? git_reference_symbolic_target(head.get())
+                           : "HEAD";
+    if (auto refused = refuse_if_reference_locked(repo, name); !refused)
+        return refused;
+    git_reference* raw_moved = nullptr;
+    const int code = git_reference_create_matching(&raw_moved, repo, name, &new_id, 1, &old_id,
+                                                   log_message.c_str());
+    const ReferencePtr moved(raw_moved);
+    if (code < 0)
+        return std::unexpected(libgit2_error(code, std::string("move ") + name));
+    return {};
+}
+
 } // namespace
 
 Result<std::string> commit(const std::string& repo_path, const std::string& message) {
@@ -68,27 +127,20 @@ Result<std::string> commit(const std::string& repo_path, const std::string& mess
         return fail("empty commit message");
     return with_repository_for_index_write(
         repo_path, [&](git_repository* repo) -> Result<std::string> {
-            git_signature* raw_signature = nullptr;
-            if (const int code = git_signature_default(&raw_signature, repo); code < 0)
-                return std::unexpected(
-                    libgit2_error(code, "no committer identity — set user.name and user.email"));
-            const SignaturePtr signature(raw_signature);
-            // git locks HEAD as well as its branch to record the commit in HEAD's reflog.
-            if (auto refused = refuse_if_reference_locked(repo, "HEAD"); !refused)
-                return std::unexpected(refused.error());
+            const auto signature = committer_for_head(repo);
+            if (!signature)
+                return std::unexpected(signature.error());
             const auto tree = index_tree(repo);
             if (!tree)
                 return std::unexpected(tree.error());
             const auto parents = parents_of_new_commit(repo);
             if (!parents)
                 return std::unexpected(parents.error());
-            std::vector<const git_commit*> parent_handles;
-            for (const CommitPtr& parent : *parents)
-                parent_handles.push_back(parent.get());
+            std::vector<const git_commit*> parent_handles = handles_of(*parents);
 
             git_oid id;
             if (const int code = git_commit_create(
-                    &id, repo, "HEAD", signature.get(), signature.get(), nullptr, message.c_str(),
+                    &id, repo, "HEAD", signature->get(), signature->get(), nullptr, message.c_str(),
                     tree->get(), parent_handles.size(), parent_handles.data());
                 code < 0)
                 return std::unexpected(libgit2_error(code, "create commit"));
@@ -99,6 +151,55 @@ Result<std::string> commit(const std::string& repo_path, const std::string& mess
                     return std::unexpected(libgit2_error(code));
             return short_id(git_oid_tostr_s(&id));
         });
+}
+
+Result<std::string> amend_commit(const std::string& repo_path, const std::string& message) {
+    if (trim(message).empty())
+        return fail("empty commit message");
+    return with_repository_for_index_write(
+        repo_path, [&](git_repository* repo) -> Result<std::string> {
+            auto head = head_commit(repo);
+            if (!head)
+                return std::unexpected(std::move(head.error()));
+            if (!*head)
+                return fail("cannot amend: there is no commit yet");
+            if (git_repository_state(repo) == GIT_REPOSITORY_STATE_MERGE)
+                return fail("cannot amend in the middle of a merge: commit it or abort it first");
+            const auto signature = committer_for_head(repo);
+            if (!signature)
+                return std::unexpected(signature.error());
+            const auto tree = index_tree(repo);
+            if (!tree)
+                return std::unexpected(tree.error());
+            const auto parents = parents_of(head->get());
+            if (!parents)
+                return std::unexpected(parents.error());
+            std::vector<const git_commit*> parent_handles = handles_of(*parents);
+
+            git_oid id;
+            if (const int code = git_commit_create(
+                    &id, repo, nullptr, git_commit_author(head->get()), signature->get(), nullptr,
+                    message.c_str(), tree->get(), parent_handles.size(), parent_handles.data());
+                code < 0)
+                return std::unexpected(libgit2_error(code, "create commit"));
+            if (auto moved = move_head(repo, *git_commit_id(head->get()), id,
+                                       "commit (amend): " + subject_of(message));
+                !moved)
+                return std::unexpected(moved.error());
+            return short_id(git_oid_tostr_s(&id));
+        });
+}
+
+Result<std::optional<std::string>> last_commit_message(const std::string& repo_path) {
+    return with_repository(repo_path,
+                           [&](git_repository* repo) -> Result<std::optional<std::string>> {
+                               auto head = head_commit(repo);
+                               if (!head)
+                                   return std::unexpected(std::move(head.error()));
+                               if (!*head)
+                                   return std::nullopt;
+                               return std::string(git_commit_message_raw(head->get()));
+                           });
 }
 
 } // namespace git_client
