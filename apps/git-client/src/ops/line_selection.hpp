@@ -15,7 +15,9 @@
 namespace git_client {
 
 // The target of `selected` (indices into diff.lines, any order; context and header lines among
-// them are ignored). Fails when no added or deleted line is selected.
+// them are ignored). Fails when no added or deleted line is selected. The old path is the diff's:
+// a loaded diff carries none, so a caller holding a staged rename's entry sets it from the entry,
+// as for a hunk.
 [[nodiscard]] Result<LinesTarget> lines_target(const FileDiff& diff,
                                                const std::vector<size_t>& selected);
 
