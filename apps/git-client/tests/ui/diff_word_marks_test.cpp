@@ -107,12 +107,6 @@ TEST(WordMarkColours, CodeStaysReadableOnTheMarksOfBothThemes) {
 
 using WordMarks = ChangesTest;
 
-// Where the view draws a word: the text command that draws exactly it, in one row.
-struct DrawnWord {
-    std::string text;
-    orvo_ui::Rect rect;
-};
-
 // The fills of one colour, each with the index of its command.
 std::vector<std::pair<orvo_ui::Rect, size_t>> fills_in(const orvo_ui::Scene& scene,
                                                        orvo_ui::Color colour) {
@@ -163,9 +157,10 @@ void expect_marks_behind(const orvo_ui::Scene& scene, orvo_ui::Color colour, con
 }
 
 TEST_F(WordMarks, PairedLinesAreMarkedOnBothSidesInEveryLayout) {
-    // Only the first pair shares enough to be marked: the second and third deletions have no
-    // addition beside them, and the last pair has nothing in common.
-    const std::string long_start(300, 'x');
+    // The first and the last pair are marked. The second and third deletions have no addition
+    // beside them, and the pair after the context line has nothing in common.
+    const std::string long_pair =
+        "-int " + std::string(300, 'x') + " = 5;\n" + "+int " + std::string(300, 'x') + " = 6;\n";
     auto app = app_with_diff("a.cpp", "@@ -1,6 +1,4 @@\n"
                                       "-int value = 1;\n"
                                       "-int count = 3;\n"
@@ -173,12 +168,8 @@ TEST_F(WordMarks, PairedLinesAreMarkedOnBothSidesInEveryLayout) {
                                       "+int value = 2;\n"
                                       " int keep = 0;\n"
                                       "-return total;\n"
-                                      "+draw(scene);\n"
-                                      "-int " +
-                                          long_start +
-                                          " = 5;\n"
-                                          "+int " +
-                                          long_start + " = 6;\n");
+                                      "+draw(scene);\n" +
+                                          long_pair);
     for (const DiffLayout layout : {DiffLayout::Unified, DiffLayout::Split})
         for (const bool whitespace : {false, true})
             for (const bool wrap : {false, true}) {
