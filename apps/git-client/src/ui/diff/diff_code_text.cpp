@@ -26,7 +26,8 @@ size_t trailing_start(std::string_view line) {
     return end;
 }
 
-// Spaces as middle dots and tabs as an arrow padded to the tab's four columns.
+// The text with its spaces as middle dots and its tabs as an arrow padded to the tab's four
+// columns.
 std::string whitespace_marks(std::string_view text) {
     std::string marks;
     for (const char c : text)
