@@ -1,6 +1,7 @@
 #include "ui/diff/diff_code_text.hpp"
 
 #include "ui/changes/changes_metrics.hpp"
+#include "ui/diff/diff_rows.hpp"
 
 #include <algorithm>
 #include <string>
@@ -83,9 +84,16 @@ void draw_run(Pen& pen, const CodePiece& piece, size_t from, size_t to, Color co
     }
 }
 
-// The width of bytes [from, to) of the piece's line as they are drawn.
+// The width of bytes [from, to) of the piece's line as they are drawn. The code face gives every
+// ASCII character one column (a tab four, as it is drawn), so most ranges need no shaping, which
+// a range of a line just scrolled into view would otherwise cost; other text, and white space
+// drawn as marks, is measured.
 double drawn_width(const PaintContext& paint, const CodePiece& piece, size_t from, size_t to) {
     const std::string_view bytes = piece.line.substr(from, to - from);
+    const bool ascii =
+        std::ranges::all_of(bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && !piece.show_whitespace)
+        return static_cast<double>(display_columns(bytes)) * piece.column_width;
     const orvo_ui::TextStyle code = orvo_ui::TextStyle::code(code_size);
     return piece.show_whitespace ? paint.text.measure_styled(whitespace_marks(bytes), code).width
                                  : paint.text.measure_styled(bytes, code).width;

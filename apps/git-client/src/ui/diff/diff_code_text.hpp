@@ -25,6 +25,8 @@ struct CodePiece {
     // The line's changed words, marked in `changed_colour` behind the text.
     std::span<const ByteRange> changed;
     orvo_ui::Color changed_colour;
+    // The advance of one column of the code face, which places the marks.
+    double column_width = 0;
 };
 
 // Draws the piece with its line box's top-left corner at `origin`; `row` is the visual row it

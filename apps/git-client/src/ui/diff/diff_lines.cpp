@@ -65,7 +65,8 @@ void paint_code_text(const DiffPaint& d, size_t index, double left, double right
                     d.show_whitespace,
                     d.words.changed(index),
                     line.kind == DiffLineKind::Added ? d.paint.theme.added_words
-                                                     : d.paint.theme.deleted_words};
+                                                     : d.paint.theme.deleted_words,
+                    d.m.char_width};
     const uint32_t columns = columns_between(left, right, d.m.char_width);
     d.paint.scene.push_clip(code_clip(rect, left, right));
     if (!d.wrap) {
