@@ -33,6 +33,8 @@ Theme Theme::light() {
     t.added = Color::hex(0x1A7F45);
     t.modified = Color::hex(0xA8660C);
     t.deleted = Color::hex(0xCC2F45);
+    t.added_words = Color::hex(0x1A7F45).with_alpha(38);
+    t.deleted_words = Color::hex(0xCC2F45).with_alpha(30);
     t.danger = Color::hex(0xC62D43);
     t.info = Color::hex(0x0C7A8C);
     t.highlight = Color::hex(0x8236C4);
@@ -67,6 +69,8 @@ Theme Theme::dark() {
     t.added = Color::hex(0x45B874);
     t.modified = Color::hex(0xDDA040);
     t.deleted = Color::hex(0xEE6070);
+    t.added_words = Color::hex(0x45B874).with_alpha(44);
+    t.deleted_words = Color::hex(0xEE6070).with_alpha(48);
     t.danger = Color::hex(0xC73A4C);
     t.info = Color::hex(0x3DB2C2);
     t.highlight = Color::hex(0xBD8AF0);

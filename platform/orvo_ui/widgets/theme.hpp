@@ -31,6 +31,8 @@ struct Theme {
     Color added;          // additions, staged-to-be, success
     Color modified;       // modifications, tags, numbers in code
     Color deleted;        // deletions, destructive actions, error messages
+    Color added_words;    // behind the changed words of an added line, over its tint
+    Color deleted_words;  // behind the changed words of a deleted line, over its tint
     Color danger;         // fill of destructive buttons: deep enough for white text
     Color info;           // renames, hunk headers, types in code
     Color highlight;      // keywords in code

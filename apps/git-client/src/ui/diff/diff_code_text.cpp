@@ -1,6 +1,7 @@
 #include "ui/diff/diff_code_text.hpp"
 
 #include "ui/changes/changes_metrics.hpp"
+#include "ui/diff/diff_rows.hpp"
 
 #include <algorithm>
 #include <string>
@@ -26,11 +27,17 @@ size_t trailing_start(std::string_view line) {
     return end;
 }
 
-// Spaces as middle dots and tabs as an arrow padded to the tab's four columns.
-std::string whitespace_marks(std::string_view blanks) {
+// The text with its spaces as middle dots and its tabs as an arrow padded to the tab's four
+// columns.
+std::string whitespace_marks(std::string_view text) {
     std::string marks;
-    for (const char c : blanks)
-        marks += c == '\t' ? "→   " : "·";
+    for (const char c : text)
+        if (c == '\t')
+            marks += "→   ";
+        else if (c == ' ')
+            marks += "·";
+        else
+            marks += c;
     return marks;
 }
 
@@ -77,6 +84,37 @@ void draw_run(Pen& pen, const CodePiece& piece, size_t from, size_t to, Color co
     }
 }
 
+// The width of bytes [from, to) of the piece's line as they are drawn. The code face gives every
+// ASCII character one column (a tab four, as it is drawn), so most ranges need no shaping, which
+// a range of a line just scrolled into view would otherwise cost; other text, and white space
+// drawn as marks, is measured.
+double drawn_width(const PaintContext& paint, const CodePiece& piece, size_t from, size_t to) {
+    const std::string_view bytes = piece.line.substr(from, to - from);
+    const bool ascii =
+        std::ranges::all_of(bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && !piece.show_whitespace)
+        return static_cast<double>(display_columns(bytes)) * piece.column_width;
+    const orvo_ui::TextStyle code = orvo_ui::TextStyle::code(code_size);
+    return piece.show_whitespace ? paint.text.measure_styled(whitespace_marks(bytes), code).width
+                                 : paint.text.measure_styled(bytes, code).width;
+}
+
+void mark_changed_words(const PaintContext& paint, const CodePiece& piece, double left,
+                        const orvo_ui::Rect& row) {
+    size_t at = piece.from;
+    for (const ByteRange& range : piece.changed) {
+        const size_t from = std::max(range.from, at);
+        const size_t to = std::min(range.to, piece.to);
+        if (from >= to)
+            continue;
+        left += drawn_width(paint, piece, at, from);
+        const double width = drawn_width(paint, piece, from, to);
+        paint.scene.fill_rect({left, row.y, width, row.h}, piece.changed_colour);
+        left += width;
+        at = to;
+    }
+}
+
 } // namespace
 
 Color token_colour(const orvo_ui::Theme& theme, TokenKind kind) {
@@ -111,6 +149,7 @@ void draw_code_piece(const PaintContext& paint, const CodePiece& piece, orvo_ui:
                      const orvo_ui::Rect& row) {
     if (piece.from >= piece.to)
         return;
+    mark_changed_words(paint, piece, origin.x, row);
     Pen pen{paint, origin};
     const size_t trailing = piece.show_whitespace ? trailing_start(piece.line) : piece.line.size();
     if (!piece.spans) {

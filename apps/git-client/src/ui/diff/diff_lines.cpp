@@ -56,9 +56,17 @@ void paint_line_number(const PaintContext& paint, const std::optional<uint32_t>&
 
 void paint_code_text(const DiffPaint& d, size_t index, double left, double right,
                      const orvo_ui::Rect& rect) {
-    const std::string_view text = d.diff.lines[index].text;
-    CodePiece piece{text, 0, 0, d.highlight ? d.highlight->spans(index) : nullptr,
-                    d.show_whitespace};
+    const DiffLine& line = d.diff.lines[index];
+    const std::string_view text = line.text;
+    CodePiece piece{text,
+                    0,
+                    0,
+                    d.highlight ? d.highlight->spans(index) : nullptr,
+                    d.show_whitespace,
+                    d.words.changed(index),
+                    line.kind == DiffLineKind::Added ? d.paint.theme.added_words
+                                                     : d.paint.theme.deleted_words,
+                    d.m.char_width};
     const uint32_t columns = columns_between(left, right, d.m.char_width);
     d.paint.scene.push_clip(code_clip(rect, left, right));
     if (!d.wrap) {

@@ -6,6 +6,7 @@
 #include "ui/changes/changes_memory.hpp"
 #include "ui/diff/diff_layout.hpp"
 #include "ui/diff/syntax_cache.hpp"
+#include "ui/diff/word_change_cache.hpp"
 #include "ui/frame/paint_context.hpp"
 
 #include <optional>
@@ -24,6 +25,8 @@ struct DiffPaint {
     std::optional<SyntaxCache::Lines> highlight;
     bool show_whitespace = false;
     bool wrap = false;
+    // Changed words of the paired lines in view.
+    WordChangeCache::Lines words;
 
     // The rows of one unit (a line, or a split row) across the body.
     [[nodiscard]] orvo_ui::Rect unit_rect(size_t unit) const;

@@ -40,7 +40,8 @@ WrapWidths wrap_widths(const ViewSettings& settings, const orvo_ui::Rect& body,
             columns_between(c.right.text_left, c.right.text_right, m.char_width)};
 }
 
-// The diff lines behind a range of units, for the highlighter: [first, last).
+// The diff lines behind a range of units, for the highlighter and the word comparison:
+// [first, last).
 UnitRange lines_of(const std::vector<SplitRow>* split, UnitRange units) {
     if (!split || units.first >= units.last)
         return units;
@@ -96,9 +97,9 @@ void paint_diff_view(const PaintContext& paint, const ViewSettings& settings, co
     const double shown = std::min(scroll, max_diff_scroll(map.rows(), m.line_height, 0, body.h));
     const UnitRange units = visible_units(map, shown, m.line_height, body.h);
 
+    const UnitRange lines = lines_of(split_rows, units);
     std::optional<SyntaxCache::Lines> highlight;
     if (settings.syntax_highlight) {
-        const UnitRange lines = lines_of(split_rows, units);
         highlight = memory.syntax.prepare(diff, lines.first, lines.last);
         memory.highlighting_behind = memory.syntax.catching_up();
     }
@@ -111,7 +112,8 @@ void paint_diff_view(const PaintContext& paint, const ViewSettings& settings, co
                       shown,
                       highlight,
                       settings.show_whitespace,
-                      wrap != WrapWidths{}};
+                      wrap != WrapWidths{},
+                      memory.words.prepare(diff, lines.first, lines.last)};
     memory.shown_lines.clear();
     record_shown_lines(d, split_rows, units, memory.shown_lines);
     paint.scene.push_clip(body);

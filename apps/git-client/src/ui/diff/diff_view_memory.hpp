@@ -1,6 +1,6 @@
 // What one diff view remembers between frames: the metrics and rows of the diff it drew, and the
-// per-file caches (row layout, syntax highlighting) that keep a long diff as cheap to draw as a
-// short one. The Changes screen and the commit detail each have their own.
+// per-file caches (row layout, syntax highlighting, changed words) that keep a long diff as cheap
+// to draw as a short one. The Changes screen and the commit detail each have their own.
 #pragma once
 
 #include "orvo_ui/base/geometry.hpp"
@@ -8,6 +8,7 @@
 #include "ui/changes/changes_metrics.hpp"
 #include "ui/diff/diff_rows.hpp"
 #include "ui/diff/syntax_cache.hpp"
+#include "ui/diff/word_change_cache.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,7 @@ struct DiffViewMemory {
     // --- per-file caches ---
     DiffRowCache row_cache;
     SyntaxCache syntax;
+    WordChangeCache words;
 };
 
 } // namespace git_client::ui

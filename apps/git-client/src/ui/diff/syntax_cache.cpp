@@ -5,24 +5,10 @@
 namespace git_client::ui {
 
 SyntaxCache::File& SyntaxCache::file_for(const FileDiff& diff) {
-    const DiffFingerprint id = DiffFingerprint::of(diff);
-    ++clock_;
-    auto found =
-        std::find_if(files_.begin(), files_.end(), [&](const File& file) { return file.id == id; });
-    if (found == files_.end()) {
-        if (files_.size() >= files_kept)
-            files_.erase(
-                std::min_element(files_.begin(), files_.end(), [](const File& a, const File& b) {
-                    return a.last_used < b.last_used;
-                }));
-        const size_t blocks = (diff.lines.size() + block_lines - 1) / block_lines;
-        files_.push_back(
-            File{id, orvo_ui::SyntaxHighlighter::for_token_or_plain(diff.language), {}, 0});
-        files_.back().blocks.resize(blocks);
-        found = files_.end() - 1;
-    }
-    found->last_used = clock_;
-    return *found;
+    return files_.entry(diff, [&] {
+        return File{orvo_ui::SyntaxHighlighter::for_token_or_plain(diff.language),
+                    std::vector<Block>((diff.lines.size() + block_lines - 1) / block_lines)};
+    });
 }
 
 std::vector<orvo_ui::TokenSpan> SyntaxCache::advance(const File& file, States& states,

@@ -14,6 +14,7 @@
 #include "orvo_ui/text/syntax_highlighter.hpp"
 #include "repo/model.hpp"
 #include "ui/diff/diff_rows.hpp"
+#include "ui/diff/per_file_cache.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,10 +62,8 @@ class SyntaxCache {
 
   private:
     struct File {
-        DiffFingerprint id;
         orvo_ui::SyntaxHighlighter highlighter;
         std::vector<Block> blocks;
-        uint64_t last_used = 0;
     };
 
     // The old and new states that run down the diff.
@@ -84,8 +83,7 @@ class SyntaxCache {
     // restarts both states.
     std::vector<orvo_ui::TokenSpan> advance(const File& file, States& states, const DiffLine& line);
 
-    std::vector<File> files_;
-    uint64_t clock_ = 0;
+    PerFileCache<File, files_kept> files_;
     uint64_t highlighted_ = 0;
     bool catching_up_ = false;
 };
