@@ -100,17 +100,34 @@ std::pair<size_t, size_t> word_around(std::string_view text, size_t offset) {
     return {cps.offsets[start], cps.offsets[end]};
 }
 
-std::string single_line_text(std::string_view text) {
+namespace {
+
+QString cleaned_text(std::string_view text, bool keep_line_breaks) {
     QString q = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+    if (keep_line_breaks)
+        q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+            .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QString cleaned;
     cleaned.reserve(q.size());
     for (const QChar c : q) {
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+        if (c == QLatin1Char('\n') && keep_line_breaks)
+            cleaned.append(c);
+        else if (c == QLatin1Char('\n') || c == QLatin1Char('\t'))
             cleaned.append(QLatin1Char(' '));
         else if (c.category() != QChar::Other_Control)
             cleaned.append(c);
     }
-    return to_utf8(cleaned);
+    return cleaned;
+}
+
+} // namespace
+
+std::string single_line_text(std::string_view text) {
+    return to_utf8(cleaned_text(text, false));
+}
+
+std::string multi_line_text(std::string_view text) {
+    return to_utf8(cleaned_text(text, true));
 }
 
 } // namespace orvo_ui::detail

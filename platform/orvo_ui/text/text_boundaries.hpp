@@ -1,5 +1,5 @@
 // Internal to orvo_ui: caret movement units over UTF-8 text (user-perceived characters and
-// words) and the cleaning of text for single-line inputs.
+// words) and the cleaning of text for inputs of one line or several.
 #pragma once
 
 #include <cstddef>
@@ -24,5 +24,7 @@ namespace orvo_ui::detail {
 
 // Valid UTF-8 on one line: line breaks and tabs become spaces, other control characters go.
 [[nodiscard]] std::string single_line_text(std::string_view text);
+// The same for text of several lines: every line break (CR LF, CR, LF) becomes one LF.
+[[nodiscard]] std::string multi_line_text(std::string_view text);
 
 } // namespace orvo_ui::detail

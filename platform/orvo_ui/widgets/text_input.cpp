@@ -16,6 +16,8 @@ using namespace std::chrono_literals;
 
 constexpr double side_padding = 10;
 constexpr double top_padding = 10; // for boxes taller than two lines
+// Above and below the text of an input of several lines.
+constexpr double rows_padding = 7;
 constexpr double caret_width = 1.5;
 constexpr double focus_ring_width = 3;
 constexpr auto blink_period = 1000ms;
@@ -57,6 +59,11 @@ TextInput TextInput::with_text_size(double size) && {
     return std::move(*this);
 }
 
+TextInput TextInput::with_rows(size_t most) && {
+    most_rows_ = std::max<size_t>(most, 1);
+    return std::move(*this);
+}
+
 void TextInput::set_text(std::string_view text) {
     buffer_.replace_all(accepted(text));
     touch();
@@ -80,7 +87,8 @@ TextStyle TextInput::style() const {
 }
 
 std::string TextInput::accepted(std::string_view text) const {
-    std::string line = detail::single_line_text(text);
+    std::string line =
+        multi_line() ? detail::multi_line_text(text) : detail::single_line_text(text);
     if (kind_ == TextInputKind::Identifier)
         std::erase_if(line, is_space);
     return line;
@@ -98,11 +106,19 @@ double TextInput::x_of(size_t offset) const {
     return after == stops_.begin() ? 0 : std::prev(after)->x;
 }
 
-size_t TextInput::offset_at(double x) const {
+size_t TextInput::offset_at(Point point) const {
+    if (multi_line()) {
+        if (lines_text_ != buffer_.text() || lines_.empty() || line_height_ <= 0)
+            return buffer_.text().size();
+        const double row = std::floor((point.y - lines_top_) / line_height_);
+        const auto line =
+            static_cast<size_t>(std::clamp(row, 0.0, static_cast<double>(lines_.size() - 1)));
+        return offset_near(lines_[line], point.x - text_left_);
+    }
     // Stops from an older text would give offsets into the wrong string.
     if (stops_text_ != buffer_.text() || stops_.empty())
         return buffer_.text().size();
-    const double local = x - text_left_;
+    const double local = point.x - text_left_;
     const auto nearest = std::min_element(stops_.begin(), stops_.end(),
                                           [local](const CaretStop& a, const CaretStop& b) {
                                               return std::abs(a.x - local) < std::abs(b.x - local);
@@ -138,9 +154,9 @@ bool TextInput::handle_pointer(const PointerEvent& pointer) {
         if (pointer.click_count >= 3) {
             buffer_.select_all();
         } else if (pointer.click_count == 2) {
-            buffer_.select_word_at(offset_at(pointer.position.x));
+            buffer_.select_word_at(offset_at(pointer.position));
         } else {
-            buffer_.place_caret(offset_at(pointer.position.x), pointer.modifiers.shift);
+            buffer_.place_caret(offset_at(pointer.position), pointer.modifiers.shift);
             dragging_ = true;
         }
         break;
@@ -151,7 +167,7 @@ bool TextInput::handle_pointer(const PointerEvent& pointer) {
             dragging_ = false;
             return false;
         }
-        buffer_.place_caret(offset_at(pointer.position.x), true);
+        buffer_.place_caret(offset_at(pointer.position), true);
         break;
     case PointerEvent::Kind::Release:
         if (pointer.button != PointerButton::Primary || !dragging_)
@@ -177,10 +193,23 @@ bool TextInput::handle_key(const KeyEvent& key) {
         buffer_.move(control ? Motion::WordRight : Motion::CharacterRight, shift);
         break;
     case Key::Home:
-        buffer_.move(Motion::Start, shift);
-        break;
     case Key::End:
-        buffer_.move(Motion::End, shift);
+        if (multi_line() && !control)
+            place_at_line_edge(key.key == Key::End, shift);
+        else
+            buffer_.move(key.key == Key::Home ? Motion::Start : Motion::End, shift);
+        break;
+    case Key::Up:
+    case Key::Down:
+        if (!multi_line() || control)
+            return false;
+        if (!move_between_lines(key.key == Key::Up ? -1 : 1, shift))
+            return false;
+        break;
+    case Key::Enter:
+        if (!multi_line() || control || key.modifiers.alt || key.modifiers.meta)
+            return false;
+        buffer_.type("\n");
         break;
     case Key::Backspace:
         buffer_.erase_backward(control);
@@ -245,6 +274,27 @@ bool TextInput::handle_shortcut(char32_t character, bool shift) {
     return true;
 }
 
+bool TextInput::move_between_lines(int direction, bool extend) {
+    if (lines_text_ != buffer_.text() || lines_.empty())
+        return false;
+    const size_t line = line_of_offset(lines_, buffer_.caret());
+    if ((direction < 0 && line == 0) || (direction > 0 && line + 1 >= lines_.size()))
+        return false;
+    const double x = x_in_line(lines_[line], buffer_.caret());
+    const size_t target = direction < 0 ? line - 1 : line + 1;
+    buffer_.place_caret(offset_near(lines_[target], x), extend);
+    return true;
+}
+
+void TextInput::place_at_line_edge(bool end, bool extend) {
+    if (lines_text_ != buffer_.text() || lines_.empty()) {
+        buffer_.move(end ? EditBuffer::Motion::End : EditBuffer::Motion::Start, extend);
+        return;
+    }
+    const VisualLine& line = lines_[line_of_offset(lines_, buffer_.caret())];
+    buffer_.place_caret(end ? line.end : line.start, extend);
+}
+
 bool TextInput::perform_action(const AccessAction& action) {
     switch (action.kind) {
     case AccessActionKind::SetValue:
@@ -283,6 +333,85 @@ std::optional<Rect> TextInput::caret_rect() const {
     return focused_ ? caret_rect_ : std::nullopt;
 }
 
+const std::vector<VisualLine>& TextInput::visual_lines(TextRenderer& text, double width) {
+    if (lines_text_ != buffer_.text() || lines_width_ != width) {
+        lines_text_ = buffer_.text();
+        lines_width_ = width;
+        lines_ = wrap_visual_lines(text, lines_text_, style(), std::max(width, 1.0));
+    }
+    return lines_;
+}
+
+double TextInput::wanted_height(TextRenderer& text, double width) {
+    const double line = text.line_height(style());
+    if (!multi_line())
+        return line + 2 * rows_padding;
+    const size_t rows = std::clamp<size_t>(
+        visual_lines(text, width - 2 * side_padding - caret_width).size(), 1, most_rows_);
+    return static_cast<double>(rows) * line + 2 * rows_padding;
+}
+
+void TextInput::draw_lines(Scene& scene, TextRenderer& text, const Theme& theme,
+                           const Rect& inner) {
+    const TextStyle text_style = style();
+    line_height_ = text.line_height(text_style);
+    const std::vector<VisualLine>& lines = visual_lines(text, inner.w - caret_width);
+    const std::string& value = buffer_.text();
+    const size_t caret_line = line_of_offset(lines, buffer_.caret());
+    const double room = std::max(line_height_, inner.h);
+    const double caret_top = static_cast<double>(caret_line) * line_height_;
+    scroll_y_ = std::clamp(scroll_y_, caret_top + line_height_ - room, caret_top);
+    scroll_y_ = std::clamp(scroll_y_, 0.0,
+                           std::max(0.0, static_cast<double>(lines.size()) * line_height_ - room));
+    text_left_ = inner.x;
+    lines_top_ = inner.y - scroll_y_;
+
+    scene.push_clip(rect_.inset(side_padding - 2, 1));
+    if (value.empty() && preedit_.empty())
+        text.draw_text_styled(scene, text.elide_to_width_style(placeholder_, text_style, inner.w),
+                              {inner.x, inner.y}, text_style, theme.muted_text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const VisualLine& line = lines[i];
+        const double top = lines_top_ + static_cast<double>(i) * line_height_;
+        if (top + line_height_ < rect_.top() || top > rect_.bottom())
+            continue;
+        if (focused_ && buffer_.has_selection() && buffer_.selection_start() <= line.end &&
+            buffer_.selection_end() > line.start) {
+            const double from = x_in_line(line, std::max(buffer_.selection_start(), line.start));
+            const double to = x_in_line(line, std::min(buffer_.selection_end(), line.end));
+            scene.fill_rect({inner.x + from, top, std::max(to - from, 2.0), line_height_},
+                            theme.text_selection);
+        }
+        const std::string_view shown =
+            std::string_view(value).substr(line.start, line.end - line.start);
+        text.draw_text_styled(scene, shown, {inner.x, top}, text_style, theme.text);
+    }
+    const VisualLine& at = lines[caret_line];
+    const double caret_x = x_in_line(at, buffer_.caret());
+    const double caret_y = lines_top_ + caret_top;
+    double preedit_width = 0;
+    if (!preedit_.empty()) {
+        preedit_width = text.measure_styled(preedit_, text_style).width;
+        scene.fill_rect({inner.x + caret_x, caret_y, preedit_width, line_height_}, theme.surface);
+        text.draw_text_styled(scene, preedit_, {inner.x + caret_x, caret_y}, text_style,
+                              theme.text);
+        scene.stroke_line({inner.x + caret_x, caret_y + line_height_ - 0.5},
+                          {inner.x + caret_x + preedit_width, caret_y + line_height_ - 0.5}, 1,
+                          theme.text);
+    }
+    if (focused_) {
+        const double preedit_caret =
+            text.measure_styled(std::string_view(preedit_).substr(0, preedit_caret_), text_style)
+                .width;
+        caret_rect_ = Rect{inner.x + caret_x + preedit_caret, caret_y, caret_width, line_height_};
+        const auto since = Clock::now() - last_activity_;
+        const bool blinking = since < blink_duration;
+        if (!blinking || (since % blink_period) < blink_period / 2)
+            scene.fill_rect(*caret_rect_, theme.accent);
+    }
+    scene.pop_clip();
+}
+
 void TextInput::draw(Scene& scene, TextRenderer& text, const Theme& theme) {
     caret_rect_.reset();
     if (rect_.empty())
@@ -300,6 +429,10 @@ void TextInput::draw(Scene& scene, TextRenderer& text, const Theme& theme) {
         scene.stroke_round(rect_, radius, 1, theme.border);
     }
 
+    if (multi_line()) {
+        draw_lines(scene, text, theme, rect_.inset(side_padding, rows_padding));
+        return;
+    }
     const Rect inner = rect_.inset(side_padding, 0);
     const double top = rect_.h < 2 * line + 2 * top_padding ? rect_.y + (rect_.h - line) / 2
                                                             : rect_.y + top_padding;

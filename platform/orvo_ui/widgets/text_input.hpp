@@ -1,6 +1,7 @@
-// A single-line text input widget: caret, selection by pointer and keys, word moves, clipboard,
-// undo, input-method composition, placeholder and its own accessibility node. The owner gives
-// it a rectangle every frame, draws it, routes events to it and decides its focus.
+// A text input widget of one line or, with `with_rows`, of several that wrap: caret, selection
+// by pointer and keys, word moves, clipboard, undo, input-method composition, placeholder and its
+// own accessibility node. The owner gives it a rectangle every frame, draws it, routes events to
+// it and decides its focus.
 #pragma once
 
 #include "orvo_ui/base/accessibility.hpp"
@@ -8,6 +9,7 @@
 #include "orvo_ui/base/input_event.hpp"
 #include "orvo_ui/text/edit_buffer.hpp"
 #include "orvo_ui/text/text_renderer.hpp"
+#include "orvo_ui/widgets/text_lines.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -38,15 +40,20 @@ class TextInput {
     [[nodiscard]] TextInput with_kind(TextInputKind kind) &&;
     [[nodiscard]] TextInput with_placeholder(std::string placeholder) &&;
     [[nodiscard]] TextInput with_text_size(double size) &&;
+    // Several lines: Enter types a line break, the arrows move between lines, and the text wraps
+    // at the input's width. `most` is how many lines the owner lets it show before it scrolls.
+    [[nodiscard]] TextInput with_rows(size_t most) &&;
 
     [[nodiscard]] const std::string& id() const { return id_; }
     [[nodiscard]] const std::string& label() const { return label_; }
     [[nodiscard]] TextInputKind kind() const { return kind_; }
     [[nodiscard]] const std::string& placeholder() const { return placeholder_; }
     [[nodiscard]] double text_size() const { return text_size_; }
+    [[nodiscard]] bool multi_line() const { return most_rows_ > 1; }
 
     [[nodiscard]] const std::string& text() const { return buffer_.text(); }
-    // Replaces the text (cleaned to one line; undoable) and puts the caret at its end.
+    // Replaces the text (cleaned to one line unless the input has several; undoable) and puts the
+    // caret at its end.
     void set_text(std::string_view text);
     [[nodiscard]] size_t caret() const { return buffer_.caret(); }
     [[nodiscard]] size_t selection_start() const { return buffer_.selection_start(); }
@@ -63,9 +70,14 @@ class TextInput {
 
     void draw(Scene& scene, TextRenderer& text, const Theme& theme);
 
+    // The height the input wants at `width` to show its text, between one line and the most
+    // lines it was given: the owner lays the input out with it.
+    [[nodiscard]] double wanted_height(TextRenderer& text, double width);
+
     // Pointer presses inside the rectangle place the caret (double press: word, triple: all)
     // and start a drag selection that follows moves until the release. Keys, text and
-    // composition are taken only while focused. Enter, Escape and Tab are left to the owner.
+    // composition are taken only while focused. Escape, Tab and Enter are left to the owner, except
+    // a plain Enter in an input of several lines.
     // Answers whether the event was consumed.
     bool handle_event(const InputEvent& event);
 
@@ -90,9 +102,15 @@ class TextInput {
     bool handle_shortcut(char32_t character, bool shift);
     void type(std::string_view text);
     [[nodiscard]] std::string accepted(std::string_view text) const;
-    [[nodiscard]] size_t offset_at(double x) const;
+    [[nodiscard]] size_t offset_at(Point point) const;
     [[nodiscard]] double x_of(size_t offset) const;
     [[nodiscard]] TextStyle style() const;
+    // The caret moved up or down a visual line, keeping its x; false at the first or last line.
+    bool move_between_lines(int direction, bool extend);
+    void place_at_line_edge(bool end, bool extend);
+    // The visual lines at `width`, made again only when the text or the width changed.
+    const std::vector<VisualLine>& visual_lines(TextRenderer& text, double width);
+    void draw_lines(Scene& scene, TextRenderer& text, const Theme& theme, const Rect& inner);
     void touch() { last_activity_ = Clock::now(); }
 
     std::string id_;
@@ -100,6 +118,7 @@ class TextInput {
     std::string placeholder_;
     TextInputKind kind_ = TextInputKind::Text;
     double text_size_ = 13;
+    size_t most_rows_ = 1;
 
     EditBuffer buffer_;
     std::string preedit_;
@@ -115,6 +134,14 @@ class TextInput {
     std::string stops_text_;
     std::vector<CaretStop> stops_;
     std::optional<Rect> caret_rect_;
+    // Inputs of several lines: the wrapped lines of the last frame, its line height and the
+    // top of its first line, scrolling included.
+    std::vector<VisualLine> lines_;
+    std::string lines_text_;
+    double lines_width_ = -1;
+    double line_height_ = 0;
+    double lines_top_ = 0;
+    double scroll_y_ = 0;
 };
 
 } // namespace orvo_ui

@@ -34,6 +34,7 @@ KeyEvent key_from(std::string_view word) {
     const std::pair<std::string_view, Key> named[] = {
         {"left", Key::Left},    {"right", Key::Right}, {"home", Key::Home},   {"end", Key::End},
         {"bs", Key::Backspace}, {"del", Key::Delete},  {"enter", Key::Enter}, {"esc", Key::Escape},
+        {"up", Key::Up},        {"down", Key::Down},
     };
     for (const auto& [name, value] : named)
         if (word == name)
@@ -213,6 +214,89 @@ TEST_F(TextInputPointer, PressesOutsideAreNotTaken) {
     EXPECT_FALSE(pointer(PointerEvent::Kind::Press, 5));
     input.apply_layout_external({});
     EXPECT_FALSE(pointer(PointerEvent::Kind::Press, 40));
+}
+
+// An input of several lines, drawn once so that it knows where its lines wrap.
+class TextInputRows : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        input.apply_layout_external({0, 0, 220, 200});
+        input.set_focused(true);
+    }
+    void redraw() {
+        orvo_ui::Scene scene;
+        input.draw(scene, text, orvo_ui::Theme::light());
+    }
+    void keys(std::string_view words) {
+        redraw();
+        std::istringstream stream{std::string(words)};
+        for (std::string word; std::getline(stream, word, ' ');) {
+            input.handle_event(key_from(word));
+            redraw();
+        }
+    }
+
+    orvo_ui::TextRenderer text;
+    TextInput input = TextInput::local().with_text_size(13).with_rows(4);
+};
+
+TEST_F(TextInputRows, EnterTypesALineBreakAndArrowsMoveBetweenLines) {
+    input.set_text("first");
+    keys("enter type:second");
+    EXPECT_EQ(input.text(), "first\nsecond");
+    keys("up");
+    EXPECT_EQ(input.caret(), 5u) << "the caret keeps its place across the line, clamped";
+    keys("home");
+    EXPECT_EQ(input.caret(), 0u);
+    keys("down end");
+    EXPECT_EQ(input.caret(), 12u);
+    // At the first or last line the arrows are the owner's, as in an input of one line.
+    EXPECT_FALSE(input.handle_event(key_from("down")));
+    keys("ctrl+home");
+    EXPECT_FALSE(input.handle_event(key_from("up")));
+    // Ctrl+Enter is the owner's: it commits.
+    EXPECT_FALSE(input.handle_event(key_from("ctrl+enter")));
+    EXPECT_EQ(input.text(), "first\nsecond");
+}
+
+TEST_F(TextInputRows, KeepsLineBreaksAndGrowsToItsMostRows) {
+    input.set_text("a\r\nb\rc\n\td");
+    EXPECT_EQ(input.text(), "a\nb\nc\n d") << "every line break is one line feed";
+    const double one = [&] {
+        TextInput single = TextInput::local().with_text_size(13).with_rows(4);
+        return single.wanted_height(text, 220);
+    }();
+    EXPECT_GT(input.wanted_height(text, 220), one * 2.5);
+    input.set_text("1\n2\n3\n4\n5\n6\n7\n8");
+    const double most = input.wanted_height(text, 220);
+    input.set_text("1\n2\n3\n4");
+    EXPECT_DOUBLE_EQ(input.wanted_height(text, 220), most) << "beyond four lines it scrolls";
+
+    // A long line wraps at the width, so it grows the input as lines do.
+    input.set_text(std::string(60, 'w') + " end");
+    EXPECT_GT(input.wanted_height(text, 220), one);
+    EXPECT_DOUBLE_EQ(input.wanted_height(text, 2000), one);
+}
+
+TEST_F(TextInputRows, CaretFollowsWrappedLines) {
+    const std::string words = "alpha beta gamma delta epsilon zeta eta theta iota kappa";
+    input.set_text(words);
+    keys("ctrl+home down");
+    EXPECT_GT(input.caret(), 0u) << "Down goes to the next visual line of a wrapped line";
+    EXPECT_LT(input.caret(), words.size());
+    const size_t second_line = input.caret();
+    keys("end");
+    EXPECT_GT(input.caret(), second_line);
+    EXPECT_LT(input.caret(), words.size()) << "End goes to the end of the visual line";
+    keys("ctrl+end");
+    EXPECT_EQ(input.caret(), words.size());
+}
+
+TEST(TextInput, OneLineInputsStillFlattenLineBreaks) {
+    TextInput input = focused_input("");
+    input.set_text("one\ntwo");
+    EXPECT_EQ(input.text(), "one two");
+    EXPECT_FALSE(input.multi_line());
 }
 
 TEST(TextInput, DescribesItselfAndTakesTextActions) {
