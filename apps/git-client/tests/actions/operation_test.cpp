@@ -16,36 +16,52 @@ struct OperationForm {
     orvo_actions::OperationType type;
 };
 
-// One value of every variant, in variant order, with its encoded form.
-const std::vector<OperationForm> every_operation = {
-    {ShowChanges{}, R"("ShowChanges")", 2},
-    {ShowHistory{}, R"("ShowHistory")", 2},
-    {ShowBranches{}, R"("ShowBranches")", 2},
-    {OpenChange{"unstaged", "docs/rendering.md"},
-     R"({"OpenChange":{"area":"unstaged","path":"docs/rendering.md"}})", 2},
-    {OpenCommit{"a1b2c3d"}, R"({"OpenCommit":{"id":"a1b2c3d"}})", 2},
-    {StageAll{}, R"("StageAll")", 1},
-    {UnstageAll{}, R"("UnstageAll")", 1},
-    {StageFile{"src/app.cpp"}, R"({"StageFile":{"path":"src/app.cpp"}})", 1},
-    {UnstageFile{"src/app.cpp"}, R"({"UnstageFile":{"path":"src/app.cpp"}})", 1},
-    {DiscardFile{"src/app.cpp"}, R"({"DiscardFile":{"path":"src/app.cpp"}})", 1},
-    {Commit{"Fix \"quoted\" leak\n\nBody"},
-     R"({"Commit":{"message":"Fix \"quoted\" leak\n\nBody"}})", 1},
-    {CreateBranch{"feature/x"}, R"({"CreateBranch":{"name":"feature/x"}})", 1},
-    {CheckoutBranch{"main"}, R"({"CheckoutBranch":{"name":"main"}})", 1},
-    {DeleteBranch{"old"}, R"({"DeleteBranch":{"name":"old"}})", 1},
-    {SaveStash{"wip"}, R"({"SaveStash":{"message":"wip"}})", 1},
-    {ApplyStash{0}, R"({"ApplyStash":{"index":0}})", 1},
-    {Fetch{"origin"}, R"({"Fetch":{"remote":"origin"}})", 1},
-    {Pull{"origin"}, R"({"Pull":{"remote":"origin"}})", 1},
-    {Push{"upstream"}, R"({"Push":{"remote":"upstream"}})", 1},
-    {ShowReference{"tag", "v1.0"}, R"({"ShowReference":{"kind":"tag","name":"v1.0"}})", 2},
-};
+// One value of every variant, in variant order, with its encoded form. Added one by one: a
+// braced list of this many variants makes the compiler's cleanup paths grow beyond memory in the
+// sanitized build.
+std::vector<OperationForm> every_operation() {
+    std::vector<OperationForm> forms;
+    const auto add = [&forms](GitClientOperation operation, std::string json,
+                              orvo_actions::OperationType type) {
+        forms.push_back({std::move(operation), std::move(json), type});
+    };
+    add(ShowChanges{}, R"("ShowChanges")", 2);
+    add(ShowHistory{}, R"("ShowHistory")", 2);
+    add(ShowBranches{}, R"("ShowBranches")", 2);
+    add(OpenChange{"unstaged", "docs/rendering.md"},
+        R"({"OpenChange":{"area":"unstaged","path":"docs/rendering.md"}})", 2);
+    add(OpenCommit{"a1b2c3d"}, R"({"OpenCommit":{"id":"a1b2c3d"}})", 2);
+    add(StageAll{}, R"("StageAll")", 1);
+    add(UnstageAll{}, R"("UnstageAll")", 1);
+    add(StageFile{"src/app.cpp"}, R"({"StageFile":{"path":"src/app.cpp"}})", 1);
+    add(UnstageFile{"src/app.cpp"}, R"({"UnstageFile":{"path":"src/app.cpp"}})", 1);
+    add(DiscardFile{"src/app.cpp"}, R"({"DiscardFile":{"path":"src/app.cpp"}})", 1);
+    add(Commit{"Fix \"quoted\" leak\n\nBody"},
+        R"({"Commit":{"message":"Fix \"quoted\" leak\n\nBody"}})", 1);
+    add(CreateBranch{"feature/x"}, R"({"CreateBranch":{"name":"feature/x"}})", 1);
+    add(CheckoutBranch{"main"}, R"({"CheckoutBranch":{"name":"main"}})", 1);
+    add(DeleteBranch{"old"}, R"({"DeleteBranch":{"name":"old"}})", 1);
+    add(SaveStash{"wip"}, R"({"SaveStash":{"message":"wip"}})", 1);
+    add(ApplyStash{0}, R"({"ApplyStash":{"index":0}})", 1);
+    add(Fetch{"origin"}, R"({"Fetch":{"remote":"origin"}})", 1);
+    add(Pull{"origin"}, R"({"Pull":{"remote":"origin"}})", 1);
+    add(Push{"upstream"}, R"({"Push":{"remote":"upstream"}})", 1);
+    add(ShowReference{"tag", "v1.0"}, R"({"ShowReference":{"kind":"tag","name":"v1.0"}})", 2);
+    add(StageLines{"src/app.cpp", "-3, +4..6"},
+        R"({"StageLines":{"path":"src/app.cpp","lines":"-3, +4..6"}})", 1);
+    add(UnstageLines{"src/app.cpp", "+7"},
+        R"({"UnstageLines":{"path":"src/app.cpp","lines":"+7"}})", 1);
+    add(DiscardLines{"src/app.cpp", "-1"},
+        R"({"DiscardLines":{"path":"src/app.cpp","lines":"-1"}})", 1);
+    add(AmendCommit{"Fix leak\n\nBody"}, R"({"AmendCommit":{"message":"Fix leak\n\nBody"}})", 1);
+    return forms;
+}
 
 TEST(OperationEncoding, EveryVariantHasItsCompactFormTypeAndRoundTrips) {
-    ASSERT_EQ(every_operation.size(), std::variant_size_v<GitClientOperation>);
-    for (size_t i = 0; i < every_operation.size(); ++i) {
-        const OperationForm& form = every_operation[i];
+    const std::vector<OperationForm> forms = every_operation();
+    ASSERT_EQ(forms.size(), std::variant_size_v<GitClientOperation>);
+    for (size_t i = 0; i < forms.size(); ++i) {
+        const OperationForm& form = forms[i];
         ASSERT_EQ(form.operation.index(), i) << "the table follows variant order";
         auto encoded = encode_operation(form.operation);
         ASSERT_TRUE(encoded) << form.json;
@@ -147,9 +163,8 @@ TEST(OperationDecoding, RefusesWithTheProblemAndItsPosition) {
          "unknown variant `stageAll`, expected one of `ShowChanges`, `ShowHistory`, "
          "`ShowBranches`, `OpenChange`, `OpenCommit`, `StageAll`, `UnstageAll`, `StageFile`, "
          "`UnstageFile`, `DiscardFile`, `Commit`, `CreateBranch`, `CheckoutBranch`, "
-         "`DeleteBranch`, `SaveStash`, `ApplyStash`, `Fetch`, `Pull`, `Push`, `ShowReference` at "
-         "line "
-         "1 column 10"},
+         "`DeleteBranch`, `SaveStash`, `ApplyStash`, `Fetch`, `Pull`, `Push`, `ShowReference`, "
+         "`StageLines`, `UnstageLines`, `DiscardLines`, `AmendCommit` at line 1 column 10"},
         {R"({"OpenChange":{"path":"docs/rendering.md"}})",
          "missing field `area` at line 1 column 42"},
         {R"({"OpenChange":{}})", "missing field `area` at line 1 column 16"},
