@@ -82,27 +82,23 @@ void add_toggle(Resource& target, const table::ViewToggle& toggle, const ViewSet
 }
 
 std::expected<orvo_actions::ActionRequest, orvo_actions::ActionError>
-encode_text_command(const table::TextCommand& command, const ActionArguments& arguments) {
-    const GitClientOperation operation =
-        command.operation(arguments.text(table::text_parameter).value_or(""));
+encode_typed(std::string_view subject, const GitClientOperation& operation) {
     auto encoded = encode_operation(operation);
     if (!encoded)
         return std::unexpected(orvo_actions::invalid_arguments(fmt::format(
-            "{} operation could not be serialized: {}", command.subject, encoded.error().message)));
+            "{} operation could not be serialized: {}", subject, encoded.error().message)));
     return orvo_actions::enforce_operation_type(std::move(*encoded), operation_type(operation));
 }
 
+std::string typed_text(const ActionArguments& arguments) {
+    return arguments.text(table::text_parameter).value_or("");
+}
+
 // The payload is what the action asks for when invoked without arguments.
-void add_text_command(Resource& target, const table::TextCommand& command) {
-    ActionSpec spec;
-    spec.name = command.name;
-    spec.label = command.label;
-    spec.description = command.description;
-    spec.parameters = {{std::string(table::text_parameter), std::string(command.parameter_label),
-                        std::string(command.placeholder)}};
-    spec.encoder = [&command](const ActionArguments& arguments) {
-        return encode_text_command(command, arguments);
-    };
+void add_with_text(Resource& target, ActionSpec spec, std::string_view parameter_label,
+                   std::string_view placeholder) {
+    spec.parameters = {{std::string(table::text_parameter), std::string(parameter_label),
+                        std::string(placeholder)}};
     auto request = spec.request(ActionArguments{});
     if (!request)
         return;
@@ -111,12 +107,45 @@ void add_text_command(Resource& target, const table::TextCommand& command) {
     target.add_action(std::move(spec));
 }
 
+void add_text_command(Resource& target, const table::TextCommand& command) {
+    ActionSpec spec;
+    spec.name = command.name;
+    spec.label = command.label;
+    spec.description = command.description;
+    spec.encoder = [&command](const ActionArguments& arguments) {
+        return encode_typed(command.subject, command.operation(typed_text(arguments)));
+    };
+    add_with_text(target, std::move(spec), command.parameter_label, command.placeholder);
+}
+
+template <typename Item, size_t N>
+void add_item_text_actions(Resource& target,
+                           const std::array<table::ItemTextAction<Item>, N>& actions,
+                           const Item& item) {
+    for (const table::ItemTextAction<Item>& action : actions) {
+        if (!action.offered(item))
+            continue;
+        ActionSpec spec;
+        spec.name = action.name;
+        spec.label = action.label;
+        spec.destructive = action.destructive;
+        // The encoder outlives the item it was made for: it keeps its own copy.
+        spec.encoder = [&action, area = item.area,
+                        path = std::string(item.path)](const ActionArguments& arguments) {
+            return encode_typed(action.subject,
+                                action.operation({area, path}, typed_text(arguments)));
+        };
+        add_with_text(target, std::move(spec), action.parameter_label, action.placeholder);
+    }
+}
+
 Resource change_resource(ChangeArea area, const ChangeEntry& change) {
     const std::string_view area_name = wire_name(area);
     Resource diff = item_resource(table::diff_kind,
                                   fmt::format("{}:{}", area_name, hex_identifier(change.path)),
                                   fmt::format("{} — {}", change.path, area_name));
     add_item_actions(diff, table::change_actions, table::ChangeItem{area, change.path});
+    add_item_text_actions(diff, table::change_line_actions, table::ChangeItem{area, change.path});
     return diff;
 }
 
@@ -223,6 +252,21 @@ Resource build_catalogue(const RepoSnapshot& snapshot, const ViewSettings& setti
 Resource build_catalogue(const RepoSnapshot& snapshot, const orvo_ui::PersistedDocument& document,
                          CatalogueReach reach) {
     return build_catalogue(snapshot, peek_settings(document), reach);
+}
+
+void offer_chosen_lines(orvo_actions::Resource& root, const ChosenLines& chosen) {
+    const bool staged = chosen.area == ChangeArea::Staged;
+    const std::string count =
+        fmt::format("{} chosen line{}", chosen.count, chosen.count == 1 ? "" : "s");
+    if (staged)
+        add_operation(root, "unstage-chosen-lines", fmt::format("Unstage {}", count),
+                      UnstageLines{chosen.path, chosen.lines}, false);
+    else
+        add_operation(root, "stage-chosen-lines", fmt::format("Stage {}", count),
+                      StageLines{chosen.path, chosen.lines}, false);
+    if (!staged && chosen.discard_offered)
+        add_operation(root, "discard-chosen-lines", fmt::format("Discard {}", count),
+                      DiscardLines{chosen.path, chosen.lines}, true);
 }
 
 std::string hex_identifier(std::string_view text) {

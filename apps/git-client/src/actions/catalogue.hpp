@@ -28,6 +28,18 @@ build_catalogue(const RepoSnapshot& snapshot, const ViewSettings& settings,
 build_catalogue(const RepoSnapshot& snapshot, const orvo_ui::PersistedDocument& document,
                 CatalogueReach reach = CatalogueReach::Limited);
 
+// The lines chosen in the window's diff, as the actions that move them name them.
+struct ChosenLines {
+    ChangeArea area = ChangeArea::Unstaged;
+    std::string path;
+    std::string lines; // as the diff's gutter shows them: "-3, +4..6"
+    size_t count = 0;
+    bool discard_offered = false;
+};
+
+// Adds to the root the actions that stage or unstage, and discard, the chosen lines.
+void offer_chosen_lines(orvo_actions::Resource& root, const ChosenLines& chosen);
+
 // A name as it appears in identifiers: each UTF-8 byte as two lowercase hexadecimal digits
 // ("main" becomes "6d61696e").
 [[nodiscard]] std::string hex_identifier(std::string_view text);

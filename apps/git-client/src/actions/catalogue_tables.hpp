@@ -98,7 +98,7 @@ struct TextCommand {
     GitClientOperation (*operation)(std::string text);
 };
 
-inline constexpr std::array<TextCommand, 3> text_commands = {{
+inline constexpr std::array<TextCommand, 4> text_commands = {{
     {"commit", "Commit staged changes", "Create a commit from the currently staged changes",
      "Commit message", "summary", "git commit",
      [](std::string text) -> GitClientOperation { return Commit{std::move(text)}; }},
@@ -106,6 +106,10 @@ inline constexpr std::array<TextCommand, 3> text_commands = {{
      [](std::string text) -> GitClientOperation { return CreateBranch{std::move(text)}; }},
     {"save-stash", "Stash working changes", "", "Stash message", "work in progress", "git stash",
      [](std::string text) -> GitClientOperation { return SaveStash{std::move(text)}; }},
+    {"amend-commit", "Amend last commit",
+     "Replace the last commit with one of the staged changes and this message, its author kept",
+     "Commit message", "summary", "git commit --amend",
+     [](std::string text) -> GitClientOperation { return AmendCommit{std::move(text)}; }},
 }};
 
 // --- collections under the root, in listing order, with the most items each lists ---
@@ -155,6 +159,41 @@ inline constexpr std::array<ItemAction<ChangeItem>, 4> change_actions = {{
     {"discard", "Discard file changes", true,
      [](const ChangeItem& c) { return c.area != ChangeArea::Staged; },
      [](const ChangeItem& c) -> GitClientOperation { return DiscardFile{std::string(c.path)}; }},
+}};
+
+// An action of an item made from one text the user types.
+template <typename Item> struct ItemTextAction {
+    std::string_view name;
+    std::string_view label;
+    std::string_view parameter_label;
+    std::string_view placeholder;
+    // Names the operation in "{subject} operation could not be serialized: {error}".
+    std::string_view subject;
+    bool destructive;
+    bool (*offered)(const Item&);
+    GitClientOperation (*operation)(const Item&, std::string text);
+};
+
+// The lines are named as the diff's gutter shows them.
+inline constexpr std::string_view lines_parameter_label = "Lines";
+inline constexpr std::string_view lines_placeholder = "-3, +4..6";
+
+inline constexpr std::array<ItemTextAction<ChangeItem>, 3> change_line_actions = {{
+    {"stage-lines", "Stage lines", lines_parameter_label, lines_placeholder, "git stage lines",
+     false, [](const ChangeItem& c) { return c.area != ChangeArea::Staged; },
+     [](const ChangeItem& c, std::string text) -> GitClientOperation {
+         return StageLines{std::string(c.path), std::move(text)};
+     }},
+    {"unstage-lines", "Unstage lines", lines_parameter_label, lines_placeholder,
+     "git unstage lines", false, [](const ChangeItem& c) { return c.area == ChangeArea::Staged; },
+     [](const ChangeItem& c, std::string text) -> GitClientOperation {
+         return UnstageLines{std::string(c.path), std::move(text)};
+     }},
+    {"discard-lines", "Discard lines", lines_parameter_label, lines_placeholder,
+     "git discard lines", true, [](const ChangeItem& c) { return c.area != ChangeArea::Staged; },
+     [](const ChangeItem& c, std::string text) -> GitClientOperation {
+         return DiscardLines{std::string(c.path), std::move(text)};
+     }},
 }};
 
 inline constexpr std::array<ItemAction<CommitSummary>, 1> commit_actions = {{

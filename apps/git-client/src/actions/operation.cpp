@@ -32,7 +32,14 @@ constexpr auto operation_schema = variant_codec::schema<GitClientOperation>(
     alternative<Pull>("Pull", field("remote", &Pull::remote)),
     alternative<Push>("Push", field("remote", &Push::remote)),
     alternative<ShowReference>("ShowReference", field("kind", &ShowReference::kind),
-                               field("name", &ShowReference::name)));
+                               field("name", &ShowReference::name)),
+    alternative<StageLines>("StageLines", field("path", &StageLines::path),
+                            field("lines", &StageLines::lines)),
+    alternative<UnstageLines>("UnstageLines", field("path", &UnstageLines::path),
+                              field("lines", &UnstageLines::lines)),
+    alternative<DiscardLines>("DiscardLines", field("path", &DiscardLines::path),
+                              field("lines", &DiscardLines::lines)),
+    alternative<AmendCommit>("AmendCommit", field("message", &AmendCommit::message)));
 
 // The library's message without its "[json.exception...] " prefix.
 std::string_view without_prefix(std::string_view what) {

@@ -110,13 +110,40 @@ struct ShowReference {
     bool operator==(const ShowReference&) const = default;
 };
 
+// --- Git operations added later ---
+
+// Lines of a changed file, named by the numbers the diff's gutter shows: "-12" is old line 12 (a
+// deleted line), "+14" new line 14 (an added line), "+14..16" a run of them, several joined by
+// commas ("-3, +4..6"). Stage and discard address the file's unstaged (or untracked) diff,
+// unstage its staged diff; a number that is no added or deleted line of that diff is refused.
+struct StageLines {
+    std::string path;
+    std::string lines;
+    bool operator==(const StageLines&) const = default;
+};
+struct UnstageLines {
+    std::string path;
+    std::string lines;
+    bool operator==(const UnstageLines&) const = default;
+};
+struct DiscardLines {
+    std::string path;
+    std::string lines;
+    bool operator==(const DiscardLines&) const = default;
+};
+// Replaces the last commit by one of the index with `message` exactly as given, its author kept.
+struct AmendCommit {
+    std::string message;
+    bool operator==(const AmendCommit&) const = default;
+};
+
 // Variants in declaration order: the index is part of the interface (0 to 4 navigation, 5 to 18
-// Git operations, 16 to 18 of them remote, 19 navigation).
+// Git operations, 16 to 18 of them remote, 19 navigation, 20 to 23 Git operations).
 using GitClientOperation =
     std::variant<ShowChanges, ShowHistory, ShowBranches, OpenChange, OpenCommit, StageAll,
                  UnstageAll, StageFile, UnstageFile, DiscardFile, Commit, CreateBranch,
                  CheckoutBranch, DeleteBranch, SaveStash, ApplyStash, Fetch, Pull, Push,
-                 ShowReference>;
+                 ShowReference, StageLines, UnstageLines, DiscardLines, AmendCommit>;
 
 // navigation_operation for variants 0 to 4 and 19, repository_operation for the rest.
 [[nodiscard]] orvo_actions::OperationType operation_type(const GitClientOperation& operation);

@@ -6,6 +6,7 @@
 #include "ops/commit_ops.hpp"
 #include "ops/demo_ops.hpp"
 #include "ops/hunk_ops.hpp"
+#include "ops/line_ops.hpp"
 #include "ops/stash_ops.hpp"
 #include "ops/working_tree_ops.hpp"
 
@@ -135,10 +136,6 @@ HunkTarget GitClientApp::shown_target(size_t hunk) const {
             shown ? std::move(*shown) : ShownHunk{.index = hunk, .lines = {}}};
 }
 
-void GitClientApp::commit_from_box() {
-    commit_staged(commit_input_.text());
-}
-
 void GitClientApp::commit_staged(const std::string& message) {
     if (refuse_while_remote_busy())
         return;
@@ -157,9 +154,64 @@ void GitClientApp::commit_staged(const std::string& message) {
         AfterMove::SelectFirst);
     if (!committed)
         return;
-    commit_input_.set_text("");
+    set_commit_message("");
     switch_screen(Screen::History);
     select_commit(0);
+}
+
+void GitClientApp::amend_last_commit(const std::string& message) {
+    if (refuse_while_remote_busy() || !amend_offered() || trim(message).empty())
+        return;
+    const bool amended = move_changes(
+        [&](const std::string& path) -> Status {
+            if (auto made = amend_commit(path, message); !made)
+                return std::unexpected(made.error());
+            return {};
+        },
+        [&] { demo_amend(snapshot_, message); }, AfterMove::SelectFirst);
+    if (!amended)
+        return;
+    amending_ = false;
+    typed_before_amend_ = {};
+    set_commit_message("");
+    switch_screen(Screen::History);
+    select_commit(0);
+}
+
+void GitClientApp::move_lines(const LinesTarget& target, bool unstage) {
+    if (refuse_while_remote_busy())
+        return;
+    pending_ = NoConfirmation{};
+    const bool moved =
+        move_changes([&](const std::string& path) { return apply_lines(path, target, unstage); },
+                     [&] {
+                         // The demonstration has no file contents to cut lines from: the file moves
+                         // whole, as its hunks do.
+                         for (const ChangeArea area :
+                              unstage ? std::vector{ChangeArea::Staged}
+                                      : std::vector{ChangeArea::Unstaged, ChangeArea::Untracked}) {
+                             const auto& list = snapshot_.list(area);
+                             for (size_t i = 0; i < list.size(); ++i)
+                                 if (list[i].path == target.path) {
+                                     demo_toggle_file(snapshot_, area, i);
+                                     return;
+                                 }
+                         }
+                     });
+    if (moved)
+        line_selection_.reset();
+}
+
+void GitClientApp::discard_lines(const LinesTarget& target) {
+    const std::string* path = open_repository_path(mode_);
+    if (refuse_while_remote_busy() || !path)
+        return;
+    pending_ = NoConfirmation{};
+    const MoveStart start = move_start();
+    const Status discarded = git_client::discard_lines(*path, target);
+    finish_move(discarded, start);
+    if (discarded)
+        line_selection_.reset();
 }
 
 void GitClientApp::create_branch_from_box() {

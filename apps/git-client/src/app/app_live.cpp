@@ -196,34 +196,38 @@ void GitClientApp::select_wanted_commit() {
 }
 
 bool GitClientApp::confirmation_holds(const RepoSnapshot& snapshot, const DiffTable& diffs) const {
-    return std::visit(Overloaded{
-                          [](const NoConfirmation&) { return true; },
-                          [&](const DiscardFileArmed& armed) {
-                              const bool staged = armed.area == ChangeArea::Staged;
-                              return entry_of(snapshot, armed.area, armed.path) &&
-                                     same_pointee(entry_of(snapshot_, armed.area, armed.path),
-                                                  entry_of(snapshot, armed.area, armed.path)) &&
-                                     same_pointee(diff_of(diffs_, armed.path, staged),
-                                                  diff_of(diffs, armed.path, staged));
-                          },
-                          [&](const DiscardHunkArmed& armed) {
-                              const FileDiff* diff = diff_of(diffs, armed.path, false);
-                              return diff && shown_hunk(*diff, armed.hunk.index) == armed.hunk;
-                          },
-                          [&](const DeleteBranchArmed& armed) {
-                              const std::vector<BranchEntry> now =
-                                  branches_named(snapshot, armed.name);
-                              return !now.empty() && now == branches_named(snapshot_, armed.name);
-                          },
-                          [&](const StageConflictedArmed& armed) {
-                              const ChangeEntry* entry =
-                                  entry_of(snapshot, ChangeArea::Unstaged, armed.path);
-                              return entry && entry->kind == ChangeKind::Conflicted &&
-                                     same_pointee(diff_of(diffs_, armed.path, false),
-                                                  diff_of(diffs, armed.path, false));
-                          },
-                      },
-                      pending_);
+    return std::visit(
+        Overloaded{
+            [](const NoConfirmation&) { return true; },
+            [&](const DiscardFileArmed& armed) {
+                const bool staged = armed.area == ChangeArea::Staged;
+                return entry_of(snapshot, armed.area, armed.path) &&
+                       same_pointee(entry_of(snapshot_, armed.area, armed.path),
+                                    entry_of(snapshot, armed.area, armed.path)) &&
+                       same_pointee(diff_of(diffs_, armed.path, staged),
+                                    diff_of(diffs, armed.path, staged));
+            },
+            [&](const DiscardHunkArmed& armed) {
+                const FileDiff* diff = diff_of(diffs, armed.path, false);
+                return diff && shown_hunk(*diff, armed.hunk.index) == armed.hunk;
+            },
+            [&](const DeleteBranchArmed& armed) {
+                const std::vector<BranchEntry> now = branches_named(snapshot, armed.name);
+                return !now.empty() && now == branches_named(snapshot_, armed.name);
+            },
+            [&](const StageConflictedArmed& armed) {
+                const ChangeEntry* entry = entry_of(snapshot, ChangeArea::Unstaged, armed.path);
+                return entry && entry->kind == ChangeKind::Conflicted &&
+                       same_pointee(diff_of(diffs_, armed.path, false),
+                                    diff_of(diffs, armed.path, false));
+            },
+            // The chosen lines stay chosen only while their diff stands unchanged.
+            [&](const DiscardLinesArmed& armed) {
+                const FileDiff* now = diff_of(diffs, armed.lines.path, false);
+                return now && same_pointee(diff_of(diffs_, armed.lines.path, false), now);
+            },
+        },
+        pending_);
 }
 
 } // namespace git_client

@@ -1,6 +1,7 @@
 #include "app/dispatcher.hpp"
 
 #include "core/text.hpp"
+#include "ops/line_selection.hpp"
 #include "ops/stash_ops.hpp"
 
 #include <algorithm>
@@ -185,6 +186,26 @@ class OperationRunner {
         return {};
     }
 
+    Checked operator()(const StageLines& stage) const {
+        return run_lines(stage.path, stage.lines, LinesMove::Stage);
+    }
+    Checked operator()(const UnstageLines& unstage) const {
+        return run_lines(unstage.path, unstage.lines, LinesMove::Unstage);
+    }
+    Checked operator()(const DiscardLines& discard) const {
+        return run_lines(discard.path, discard.lines, LinesMove::Discard);
+    }
+
+    Checked operator()(const AmendCommit& amend) const {
+        if (app_.in_mode<NoRepository>())
+            return refuse("amend requires an open repository");
+        if (!app_.amend_offered())
+            return refuse("there is no commit to amend");
+        if (trim(amend.message).empty())
+            return refuse("commit message cannot be empty");
+        return run([&] { app_.amend_last_commit(amend.message); });
+    }
+
     // Refused by the operation type check before this runner sees them.
     template <typename Remote>
     requires std::same_as<Remote, Fetch> || std::same_as<Remote, Pull> || std::same_as<Remote, Push>
@@ -193,6 +214,41 @@ class OperationRunner {
     }
 
   private:
+    enum class LinesMove : uint8_t { Stage, Unstage, Discard };
+
+    // The lines are looked up in the diff the window has loaded for the file, as a press on them
+    // would find them; the operation then checks that the file still shows them.
+    Checked run_lines(const std::string& path, std::string_view lines, LinesMove move) const {
+        if (app_.in_mode<NoRepository>())
+            return refuse("moving lines requires an open repository");
+        const bool unstage = move == LinesMove::Unstage;
+        const auto change =
+            unstage
+                ? find_change(app_.snapshot(), {ChangeArea::Staged}, path)
+                : find_change(app_.snapshot(), {ChangeArea::Unstaged, ChangeArea::Untracked}, path);
+        if (!change)
+            return refuse(unstage ? "file is no longer staged" : "file is no longer unstaged");
+        if (move == LinesMove::Discard && !app_.in_mode<OpenRepository>())
+            return refuse("discard is unavailable in the demonstration repository");
+        const ChangeEntry& entry = app_.snapshot().list(change->area)[change->position];
+        if (entry.kind == ChangeKind::Conflicted || entry.kind == ChangeKind::TypeChanged)
+            return refuse("a conflicted file or a type change moves only as a whole file");
+        const auto diff = app_.diffs().find(DiffKey{entry.path, unstage});
+        if (diff == app_.diffs().end())
+            return refuse("the file's diff is not loaded");
+        const auto chosen = parse_line_numbers(diff->second, lines);
+        if (!chosen)
+            return refuse(chosen.error().text());
+        auto target = lines_target(diff->second, *chosen);
+        if (!target)
+            return refuse(target.error().text());
+        target->path = entry.path;
+        target->old_path = entry.old_path;
+        if (move == LinesMove::Discard)
+            return run([&] { app_.discard_lines(*target); });
+        return run([&] { app_.move_lines(*target, unstage); });
+    }
+
     Checked show(Screen screen) const {
         app_.switch_screen(screen);
         return {};

@@ -43,6 +43,16 @@ TextInput commit_message_input() {
         .with_text_size(13);
 }
 
+// Grows with its text up to eight lines, then scrolls.
+TextInput commit_description_input() {
+    return TextInput::local()
+        .with_id("git.commit-description")
+        .with_label("Commit description")
+        .with_placeholder("Description")
+        .with_text_size(13)
+        .with_rows(8);
+}
+
 TextInput branch_name_input() {
     return TextInput::local()
         .with_id("git.branch-name")
@@ -75,8 +85,9 @@ GitClientApp::GitClientApp(RepositoryMode mode, RepoSnapshot snapshot, DiffTable
     : snapshot_(std::move(snapshot)), diffs_(std::move(diffs)),
       graph_(compute_graph(snapshot_.history)), mode_(std::move(mode)),
       screen_(screen_from_environment()), commit_input_(commit_message_input()),
-      branch_input_(branch_name_input()), path_input_(repository_path_input()),
-      last_frame_(Clock::now()), history_filter_(history_filter_box()), frame_(make_frame_memory()),
+      description_input_(commit_description_input()), branch_input_(branch_name_input()),
+      path_input_(repository_path_input()), last_frame_(Clock::now()),
+      history_filter_(history_filter_box()), frame_(make_frame_memory()),
       action_host_(std::make_unique<ActionHostAdapter>(*this)) {
     restart_commit_reader();
     select_first_change();
@@ -109,8 +120,9 @@ void GitClientApp::layout(const orvo_ui::Rect& bounds) {
 bool GitClientApp::needs_another_frame() const {
     return flap_.animating() || remote_busy() || !commit_reader_quiet() ||
            (refresher_ && refresher_->busy()) || frame_left_work(*frame_) ||
-           commit_input_.needs_redraw() || branch_input_.needs_redraw() ||
-           path_input_.needs_redraw() || history_filter_.needs_redraw();
+           commit_input_.needs_redraw() || description_input_.needs_redraw() ||
+           branch_input_.needs_redraw() || path_input_.needs_redraw() ||
+           history_filter_.needs_redraw();
 }
 
 std::optional<orvo_ui::TypedAction> GitClientApp::take_outgoing_action() {
@@ -126,10 +138,6 @@ std::optional<orvo_ui::TypedAction> GitClientApp::take_outgoing_action() {
 void GitClientApp::force_split_layout() {
     settings_.diff_layout = DiffLayout::Split;
     settings_sync_.settings_override = true;
-}
-
-void GitClientApp::set_commit_message(std::string_view text) {
-    commit_input_.set_text(text);
 }
 
 void GitClientApp::set_branch_name(std::string_view text) {
@@ -204,8 +212,10 @@ const FileDiff* GitClientApp::selected_diff() const {
 }
 
 void GitClientApp::select_change(ChangeArea area, size_t index) {
-    if (selected_change_ != ChangeSelection{area, index})
+    if (selected_change_ != ChangeSelection{area, index}) {
         disarm();
+        line_selection_.reset();
+    }
     selected_change_ = {area, index};
     scroll_.diff = 0;
 }
@@ -238,6 +248,7 @@ void GitClientApp::set_typing(bool typing) {
     typing_ = typing;
     const FocusedInput input = focused_input();
     commit_input_.set_focused(input == FocusedInput::CommitMessage);
+    description_input_.set_focused(input == FocusedInput::CommitDescription);
     branch_input_.set_focused(input == FocusedInput::BranchName);
     path_input_.set_focused(input == FocusedInput::RepositoryPath);
     history_filter_.set_focused(input == FocusedInput::HistoryFilter);
@@ -371,6 +382,14 @@ void GitClientApp::replace_repository(RepoSnapshot snapshot, DiffTable diffs) {
 }
 
 void GitClientApp::take_snapshot(RepoSnapshot snapshot, DiffTable diffs) {
+    // Chosen lines stand only while the diff they were chosen in is shown unchanged.
+    if (const ChangeEntry* entry = selected_entry(); line_selection_ && entry) {
+        const DiffKey key{entry->path, entry->area == ChangeArea::Staged};
+        const auto before = diffs_.find(key);
+        const auto after = diffs.find(key);
+        if (before == diffs_.end() || after == diffs.end() || before->second != after->second)
+            line_selection_.reset();
+    }
     ++snapshot_version_;
     snapshot_ = std::move(snapshot);
     diffs_ = std::move(diffs);

@@ -14,6 +14,7 @@
 #include "app/repository_mode.hpp"
 #include "core/error.hpp"
 #include "ops/hunk_ops.hpp"
+#include "ops/line_ops.hpp"
 #include "ops/remote_worker.hpp"
 #include "orvo_actions/encoded_action.hpp"
 #include "orvo_actions/outcome.hpp"
@@ -76,6 +77,11 @@ struct DiscardHunkArmed {
     ShownHunk hunk;
     bool operator==(const DiscardHunkArmed&) const = default;
 };
+// Chosen lines of the selected change's unstaged diff, as the diff showed them.
+struct DiscardLinesArmed {
+    LinesTarget lines;
+    bool operator==(const DiscardLinesArmed&) const = default;
+};
 struct DeleteBranchArmed {
     std::string name;
     bool operator==(const DeleteBranchArmed&) const = default;
@@ -86,8 +92,9 @@ struct StageConflictedArmed {
     std::string path;
     bool operator==(const StageConflictedArmed&) const = default;
 };
-using PendingConfirmation = std::variant<NoConfirmation, DiscardFileArmed, DiscardHunkArmed,
-                                         DeleteBranchArmed, StageConflictedArmed>;
+using PendingConfirmation =
+    std::variant<NoConfirmation, DiscardFileArmed, DiscardHunkArmed, DeleteBranchArmed,
+                 StageConflictedArmed, DiscardLinesArmed>;
 
 // The requests of the Branches & Remotes screen on references.
 namespace reference_action {
@@ -184,6 +191,8 @@ class GitClientApp final : public orvo_ui::Application {
 
     // The "split" scene: split layout, kept over the persisted value at the first update.
     void force_split_layout();
+    // Fills the commit box: the first line becomes the summary, the lines after it (and the blank
+    // line that parts them) the description.
     void set_commit_message(std::string_view text);
     void set_branch_name(std::string_view text);
 
@@ -288,8 +297,11 @@ class GitClientApp final : public orvo_ui::Application {
 
     // --- text inputs and confirmation ---
 
+    // The commit box's summary line and its description of several lines.
     [[nodiscard]] const orvo_ui::TextInput& commit_input() const { return commit_input_; }
     [[nodiscard]] orvo_ui::TextInput& commit_input() { return commit_input_; }
+    [[nodiscard]] const orvo_ui::TextInput& description_input() const { return description_input_; }
+    [[nodiscard]] orvo_ui::TextInput& description_input() { return description_input_; }
     [[nodiscard]] const orvo_ui::TextInput& branch_input() const { return branch_input_; }
     [[nodiscard]] orvo_ui::TextInput& branch_input() { return branch_input_; }
     [[nodiscard]] const orvo_ui::TextInput& path_input() const { return path_input_; }
@@ -335,6 +347,10 @@ class GitClientApp final : public orvo_ui::Application {
     [[nodiscard]] bool discard_hunk_armed(size_t hunk) const;
     [[nodiscard]] bool delete_branch_armed(std::string_view name) const;
     [[nodiscard]] bool stage_conflicted_armed(std::string_view path) const;
+    // Arms the discard of the chosen lines, and whether it is armed for exactly those lines as
+    // the diff shows them now.
+    void arm_discard_lines();
+    [[nodiscard]] bool discard_lines_armed() const;
     // A conflicted entry of the open repository whose working-tree file still has conflict
     // markers, read now: the user may have resolved it since the snapshot was loaded.
     [[nodiscard]] bool conflict_markers_left(const ChangeEntry& entry) const;
@@ -383,6 +399,37 @@ class GitClientApp final : public orvo_ui::Application {
     // instead).
     [[nodiscard]] bool watching_working_tree() const;
 
+    // --- lines chosen in the selected change's diff (src/app/app_lines.cpp) ---
+
+    [[nodiscard]] const std::optional<LineSelection>& line_selection() const {
+        return line_selection_;
+    }
+    // A press on line `line` of the diff: a new selection there, or with `extend` (Shift, a drag)
+    // the selection stretched to it.
+    void select_line(size_t line, bool extend);
+    // Shift+Up and Shift+Down: the selection's moving end goes `step` code lines on; without a
+    // selection one begins at the first changed line in view (`first_shown`, a diff line).
+    void extend_line_selection(int step, size_t first_shown);
+    void clear_line_selection() { line_selection_.reset(); }
+    // The added and deleted lines chosen, ascending, in the layout the diff is drawn in.
+    [[nodiscard]] std::vector<size_t> chosen_lines() const;
+    // The chosen lines as an operation addresses them; nothing when none are chosen.
+    [[nodiscard]] std::optional<LinesTarget> chosen_target() const;
+
+    // --- the commit message and amend (src/app/app_commit_message.cpp) ---
+
+    // The message the box holds: the summary, then the description after a blank line when the
+    // description is not blank. Nothing is trimmed: the commit records what was typed.
+    [[nodiscard]] std::string commit_message() const;
+    // HEAD has a commit to replace (not an unborn branch).
+    [[nodiscard]] bool amend_offered() const;
+    [[nodiscard]] bool amending() const { return amending_; }
+    // The amend toggle: on, the box shows the last commit's message and what was typed waits;
+    // off, what was typed comes back.
+    void toggle_amend();
+    // HEAD's commit is on its branch's upstream already: a push of its replacement is refused.
+    [[nodiscard]] bool amend_rewrites_pushed() const;
+
     // --- local entry points (each refused while a remote job is in flight) ---
 
     // Stages an unstaged or untracked entry, unstages a staged one.
@@ -394,10 +441,19 @@ class GitClientApp final : public orvo_ui::Application {
     // Stages or unstages one hunk of the selected change, as its diff shows it.
     void toggle_hunk(size_t hunk);
     void discard_hunk(size_t hunk);
+    // Stages or unstages (by the selected change's area) the chosen lines, then forgets them.
+    void move_chosen_lines();
+    // Disarms the confirmation, then discards the chosen lines from the working tree.
+    void discard_chosen_lines();
+    // The same for lines a typed request names: stages or unstages, or discards, `target`.
+    void move_lines(const LinesTarget& target, bool unstage);
+    void discard_lines(const LinesTarget& target);
+    // Commits (or, while amending, replaces the last commit) with the box's message.
     void commit_from_box();
-    // Commits the staged changes with `message` as given: the box shows one line only, and a
-    // message handed over by an action keeps its line feeds.
+    // Commits the staged changes with `message` exactly as given, line feeds and all.
     void commit_staged(const std::string& message);
+    // Replaces HEAD's commit by one of the index with `message`, keeping its author.
+    void amend_last_commit(const std::string& message);
     void create_branch_from_box();
     // Creates branch `name` (trimmed, nothing else) from HEAD and checks it out; on success the
     // branch box is emptied. A typed request names its branch here: the box would drop the
@@ -523,6 +579,11 @@ class GitClientApp final : public orvo_ui::Application {
     std::array<std::string, 2> card_filters_; // Branches, Tags
     std::optional<CardMark> card_mark_;
     orvo_ui::TextInput commit_input_;
+    orvo_ui::TextInput description_input_;
+    // While amending, the summary and description typed before the toggle went on.
+    bool amending_ = false;
+    std::pair<std::string, std::string> typed_before_amend_;
+    std::optional<LineSelection> line_selection_;
     orvo_ui::TextInput branch_input_;
     orvo_ui::TextInput path_input_;
     PendingConfirmation pending_;

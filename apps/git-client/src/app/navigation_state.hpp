@@ -19,6 +19,7 @@ enum class FocusedInput : uint8_t {
     BranchName = 1,
     RepositoryPath = 2,
     HistoryFilter = 3,
+    CommitDescription = 4,
     None = 255
 };
 
@@ -53,6 +54,7 @@ enum class FocusRegion : uint8_t {
     StashesCard,
     RemotesCard,
     RepositoryPath,
+    CommitDescription,
 };
 
 [[nodiscard]] constexpr FocusRegion region_of(FocusedInput input) {
@@ -65,6 +67,8 @@ enum class FocusRegion : uint8_t {
         return FocusRegion::RepositoryPath;
     case FocusedInput::HistoryFilter:
         return FocusRegion::HistoryFilter;
+    case FocusedInput::CommitDescription:
+        return FocusRegion::CommitDescription;
     case FocusedInput::None:
         break;
     }
@@ -82,6 +86,8 @@ enum class FocusRegion : uint8_t {
         return FocusedInput::RepositoryPath;
     case FocusRegion::HistoryFilter:
         return FocusedInput::HistoryFilter;
+    case FocusRegion::CommitDescription:
+        return FocusedInput::CommitDescription;
     default:
         return FocusedInput::None;
     }
@@ -106,6 +112,16 @@ struct ChangeSelection {
     size_t index = 0;
 
     bool operator==(const ChangeSelection&) const = default;
+};
+
+// Lines chosen in the selected change's diff, from the line a press (or Shift+arrow) began on to
+// the line it reached, as indices of the diff's lines. In the split layout the rows of the two
+// lines and every row between them are chosen, both sides.
+struct LineSelection {
+    size_t anchor = 0;
+    size_t active = 0;
+
+    bool operator==(const LineSelection&) const = default;
 };
 
 } // namespace git_client

@@ -2,6 +2,7 @@
 #include "actions/catalogue.hpp"
 #include "app/dispatcher.hpp"
 #include "app/git_client_app.hpp"
+#include "ops/line_selection.hpp"
 
 namespace git_client {
 namespace {
@@ -62,7 +63,15 @@ actions::LifecyclePoll GitClientApp::poll_operation(const actions::LifecycleHand
 
 actions::Resource GitClientApp::action_resources(const orvo_ui::PersistedDocument& document,
                                                  CatalogueReach reach) const {
-    return build_catalogue(snapshot_, document, reach);
+    orvo_actions::Resource root = build_catalogue(snapshot_, document, reach);
+    const ChangeEntry* entry = selected_entry();
+    const FileDiff* diff = entry ? selected_diff() : nullptr;
+    const std::vector<size_t> chosen = chosen_lines();
+    if (diff && !chosen.empty() && entry->kind != ChangeKind::Conflicted &&
+        entry->kind != ChangeKind::TypeChanged)
+        offer_chosen_lines(root, {entry->area, entry->path, line_numbers_text(*diff, chosen),
+                                  chosen.size(), in_mode<OpenRepository>()});
+    return root;
 }
 
 } // namespace git_client

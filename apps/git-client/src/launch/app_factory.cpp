@@ -13,6 +13,10 @@ namespace git_client {
 namespace {
 
 constexpr std::string_view scene_commit_message = "Flush the blur pass before presenting";
+constexpr std::string_view scene_long_message =
+    "Flush the blur pass before presenting the frame to the compositor\n\n"
+    "The compositor read the blur target while the pass still wrote it.\n"
+    "Presenting now waits for the pass's fence.";
 
 // The current directory as text for the path input; empty when it cannot be determined.
 std::string current_directory_text() {
@@ -35,6 +39,27 @@ constexpr std::chrono::milliseconds scene_reading_bound{10'000};
 void read_commit_files_now(GitClientApp& app) {
     app.read_selected_commit_files();
     (void)app.settle_commit_reader(scene_reading_bound);
+}
+
+// The first run of changed lines of the selected change's diff, chosen as a drag would.
+void choose_first_changed_block(GitClientApp& app) {
+    const FileDiff* diff = app.selected_diff();
+    if (!diff)
+        return;
+    const auto changed = [&](size_t i) {
+        return diff->lines[i].kind == DiffLineKind::Added ||
+               diff->lines[i].kind == DiffLineKind::Deleted;
+    };
+    for (size_t first = 0; first < diff->lines.size(); ++first) {
+        if (!changed(first))
+            continue;
+        size_t last = first;
+        while (last + 1 < diff->lines.size() && changed(last + 1))
+            ++last;
+        app.select_line(first, false);
+        app.select_line(last, true);
+        return;
+    }
 }
 
 } // namespace
@@ -82,6 +107,11 @@ create_application_for_scene(const std::optional<std::string>& scene) {
         app->switch_screen(Screen::History);
         read_commit_files_now(*app);
         app->focus_region(FocusRegion::CommitDetail);
+    } else if (scene == "lines") {
+        app->set_commit_message(scene_long_message);
+        choose_first_changed_block(*app);
+    } else if (scene == "amend") {
+        app->toggle_amend();
     } else if (scene == "history-diff") {
         app->switch_screen(Screen::History);
         read_commit_files_now(*app);

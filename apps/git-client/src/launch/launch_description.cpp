@@ -12,8 +12,9 @@ orvo_ui::LaunchDescription launch_description() {
     description.application_id = std::string(application_id);
     description.extra_switches = {std::string(stage_commit_switch),
                                   std::string(shots_narrow_switch)};
-    description.scene_names = {"changes", "split", "history", "branches",      "commit",
-                               "discard", "empty", "focus",   "focus-history", "history-diff"};
+    description.scene_names = {"changes",       "split",        "history", "branches",
+                               "commit",        "discard",      "empty",   "focus",
+                               "focus-history", "history-diff", "lines",   "amend"};
     description.create_application = [] { return create_application(); };
     description.create_application_for_scene = [](const orvo_ui::LaunchArguments& arguments) {
         prepare_environment(false);

@@ -120,6 +120,18 @@ std::string demo_commit(RepoSnapshot& snapshot, const std::string& message, int6
     return snapshot.history.front().id;
 }
 
+void demo_amend(RepoSnapshot& snapshot, const std::string& message) {
+    if (snapshot.history.empty())
+        return;
+    CommitSummary& top = snapshot.history.front();
+    top.summary = message_summary(message);
+    top.body = message_body(message);
+    for (ChangeEntry& entry : snapshot.staged)
+        if (std::ranges::find(top.files, entry.path, &ChangeEntry::path) == top.files.end())
+            top.files.push_back(std::move(entry));
+    snapshot.staged.clear();
+}
+
 std::optional<ChangeArea> first_non_empty_area(const RepoSnapshot& snapshot) {
     for (ChangeArea area : {ChangeArea::Staged, ChangeArea::Unstaged, ChangeArea::Untracked})
         if (!snapshot.list(area).empty())

@@ -27,6 +27,10 @@ void demo_unstage_all(RepoSnapshot& snapshot);
 // which takes over HEAD and the current branch's label. Answers the new entry's id.
 std::string demo_commit(RepoSnapshot& snapshot, const std::string& message, int64_t now);
 
+// Simulates amending the top history entry: it takes `message` and the staged entries join its
+// files; its author and time stay.
+void demo_amend(RepoSnapshot& snapshot, const std::string& message);
+
 // The list the selection goes to after a move: the first non-empty one of staged, unstaged,
 // untracked (position 0 of it), or none when all are empty.
 [[nodiscard]] std::optional<ChangeArea> first_non_empty_area(const RepoSnapshot& snapshot);

@@ -119,6 +119,7 @@ TEST_F(DemonstrationCatalogue, RootActionsInOrderWithTheDefaultSettings) {
         {"commit", operation("Commit staged changes", R"({"Commit":{"message":""}})", 1)},
         {"create-branch", operation("Create branch", R"({"CreateBranch":{"name":""}})", 1)},
         {"save-stash", operation("Stash working changes", R"({"SaveStash":{"message":""}})", 1)},
+        {"amend-commit", operation("Amend last commit", R"({"AmendCommit":{"message":""}})", 1)},
     };
     ASSERT_EQ(root.actions.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -159,6 +160,8 @@ TEST_F(DemonstrationCatalogue, TextCommandsAskForOneValueAndBuildTheirOperation)
          "git branch operation could not be serialized"},
         {"save-stash", "Stash message", "work in progress", SaveStash{"Fix leak"},
          "git stash operation could not be serialized"},
+        {"amend-commit", "Commit message", "summary", AmendCommit{"Fix leak"},
+         "git commit --amend operation could not be serialized"},
     };
     for (const Case& c : cases) {
         const ActionSpec& spec = action(root, c.name);
@@ -202,7 +205,7 @@ TEST_F(DemonstrationCatalogue, ChangesListStagedThenUnstagedThenUntrackedWithThe
         child(changes, "git_client.diff:staged:" + hex_identifier("src/render/scene.cpp"));
     EXPECT_EQ(staged.kind, "git_client.diff");
     EXPECT_EQ(staged.title, "src/render/scene.cpp — staged");
-    EXPECT_EQ(action_names(staged), (std::vector<std::string>{"open", "unstage"}));
+    EXPECT_EQ(action_names(staged), (std::vector<std::string>{"open", "unstage", "unstage-lines"}));
     EXPECT_EQ(offer(action(staged, "open")),
               operation("Open diff",
                         R"({"OpenChange":{"area":"staged","path":"src/render/scene.cpp"}})", 2));
@@ -212,7 +215,8 @@ TEST_F(DemonstrationCatalogue, ChangesListStagedThenUnstagedThenUntrackedWithThe
     const Resource& untracked =
         child(changes, "git_client.diff:untracked:" + hex_identifier("docs/rendering.md"));
     EXPECT_EQ(untracked.title, "docs/rendering.md — untracked");
-    EXPECT_EQ(action_names(untracked), (std::vector<std::string>{"open", "stage", "discard"}));
+    EXPECT_EQ(action_names(untracked), (std::vector<std::string>{"open", "stage", "discard",
+                                                                 "stage-lines", "discard-lines"}));
     EXPECT_EQ(offer(action(untracked, "stage")),
               operation("Stage file", R"({"StageFile":{"path":"docs/rendering.md"}})", 1));
     EXPECT_EQ(offer(action(untracked, "discard")),
@@ -221,7 +225,26 @@ TEST_F(DemonstrationCatalogue, ChangesListStagedThenUnstagedThenUntrackedWithThe
 
     const Resource& unstaged =
         child(changes, "git_client.diff:unstaged:" + hex_identifier("src/app.cpp"));
-    EXPECT_EQ(action_names(unstaged), (std::vector<std::string>{"open", "stage", "discard"}));
+    EXPECT_EQ(action_names(unstaged), (std::vector<std::string>{"open", "stage", "discard",
+                                                                "stage-lines", "discard-lines"}));
+
+    // The lines are typed as the gutter shows them; the action itself stays addressed to its file.
+    ActionArguments lines;
+    lines.set_text("value", "-3, +4..6");
+    const ActionSpec& stage_lines = action(unstaged, "stage-lines");
+    EXPECT_EQ(stage_lines.parameters,
+              (std::vector<orvo_actions::ActionParameter>{{"value", "Lines", "-3, +4..6"}}));
+    EXPECT_FALSE(stage_lines.destructive);
+    EXPECT_TRUE(action(unstaged, "discard-lines").destructive);
+    auto request = stage_lines.request(lines);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(*request,
+              (ActionRequest{*encode_operation(StageLines{"src/app.cpp", "-3, +4..6"}), 1}));
+    request = action(staged, "unstage-lines").request(lines);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(
+        *request,
+        (ActionRequest{*encode_operation(UnstageLines{"src/render/scene.cpp", "-3, +4..6"}), 1}));
 }
 
 TEST_F(DemonstrationCatalogue, CommitsOpenAndListTheirFiles) {

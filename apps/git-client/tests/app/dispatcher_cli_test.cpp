@@ -199,8 +199,9 @@ TEST_F(PerformCommand, TheCatalogueListsTheRepositorysResources) {
     const json& changes = root.at("children").at(0).at("children");
     EXPECT_EQ(field_of_each(changes, "kind"),
               (std::vector<std::string>{"git_client.diff", "git_client.diff"}));
-    EXPECT_EQ(field_of_each(changes.at(0).at("actions"), "name"),
-              (std::vector<std::string>{"open", "stage", "discard"}));
+    EXPECT_EQ(
+        field_of_each(changes.at(0).at("actions"), "name"),
+        (std::vector<std::string>{"open", "stage", "discard", "stage-lines", "discard-lines"}));
     const json& stage = changes.at(0).at("actions").at(1);
     EXPECT_EQ(stage.at("payload"), (json{{"type", "git_client.operation"},
                                          {"json", R"({"StageFile":{"path":"a.txt"}})"}}));

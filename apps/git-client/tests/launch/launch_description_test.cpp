@@ -11,10 +11,10 @@ TEST(LaunchDescription, NamesTheClientItsSwitchesAndScenes) {
     EXPECT_TRUE(description.application_id.starts_with("org.orvo."));
     EXPECT_EQ(description.extra_switches,
               (std::vector<std::string>{"--stage-commit", "--shots-narrow"}));
-    EXPECT_EQ(
-        description.scene_names,
-        (std::vector<std::string>{"changes", "split", "history", "branches", "commit", "discard",
-                                  "empty", "focus", "focus-history", "history-diff"}));
+    EXPECT_EQ(description.scene_names,
+              (std::vector<std::string>{"changes", "split", "history", "branches", "commit",
+                                        "discard", "empty", "focus", "focus-history",
+                                        "history-diff", "lines", "amend"}));
     ASSERT_TRUE(description.default_window_size);
     EXPECT_EQ(description.default_window_size(), (orvo_ui::Size{1280, 800}));
     EXPECT_TRUE(description.create_application && description.create_application_for_scene &&

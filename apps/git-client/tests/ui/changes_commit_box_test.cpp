@@ -91,16 +91,130 @@ TEST_F(CommitBox, OnlyAnEnabledButtonCanBePressed) {
     EXPECT_EQ(count_kind(memory(*app).pane_hits, PaneHitKind::Commit), 1u);
 }
 
-TEST_F(CommitBox, TheInputSpansTheBoxAndIsHandedToTheWidget) {
+TEST_F(CommitBox, TheSummaryAndTheDescriptionSpanTheBoxAndAreHandedToTheWidgets) {
     auto app = demonstration_app();
     (void)draw(*app);
     const orvo_ui::Rect input = memory(*app).commit_input;
+    const orvo_ui::Rect description = app->description_input().rect();
     const double padding = memory(*app).pane_metrics.padding;
     EXPECT_EQ(app->commit_input().rect(), input);
     EXPECT_DOUBLE_EQ(input.left(), pane.left() + padding);
     EXPECT_DOUBLE_EQ(input.right(), pane.right() - padding);
-    EXPECT_GE(input.h, 54);
-    EXPECT_LT(input.bottom(), pane.bottom());
+    EXPECT_DOUBLE_EQ(description.left(), input.left());
+    EXPECT_DOUBLE_EQ(description.right(), input.right());
+    EXPECT_GT(description.top(), input.bottom());
+    EXPECT_LT(description.bottom(), pane.bottom());
+    EXPECT_EQ(count_kind(memory(*app).pane_hits, PaneHitKind::CommitDescription), 1u);
+}
+
+TEST_F(CommitBox, TheBoxGrowsWithTheDescriptionUpToItsMostLines) {
+    auto app = demonstration_app();
+    (void)draw(*app);
+    const double list_bottom = memory(*app).list.bottom();
+    const double one_line = app->description_input().rect().h;
+
+    app->description_input().set_text("one\ntwo\nthree");
+    (void)draw(*app);
+    const double three_lines = app->description_input().rect().h;
+    EXPECT_GT(three_lines, 2.5 * (one_line - 14) + 14 - 1);
+    EXPECT_DOUBLE_EQ(memory(*app).list.bottom(), list_bottom - (three_lines - one_line))
+        << "the list gives way to the box";
+
+    std::string many;
+    for (int i = 0; i < 30; ++i)
+        many += "line\n";
+    app->description_input().set_text(many);
+    (void)draw(*app);
+    const double most = app->description_input().rect().h;
+    app->description_input().set_text(many + many);
+    (void)draw(*app);
+    EXPECT_DOUBLE_EQ(app->description_input().rect().h, most) << "beyond its most lines it scrolls";
+}
+
+TEST_F(CommitBox, TheSummaryLengthShowsPastFiftyAndWarnsPastSeventyTwo) {
+    auto app = demonstration_app();
+    const struct {
+        size_t length;
+        bool shown;
+        bool warned;
+    } cases[] = {{50, false, false}, {51, true, false}, {72, true, false}, {73, true, true}};
+    for (const auto& c : cases) {
+        // Multi-byte characters count once each.
+        std::string summary;
+        for (size_t i = 0; i < c.length; ++i)
+            summary += i % 2 ? "é" : "a";
+        app->commit_input().set_text(summary);
+        const orvo_ui::Scene scene = draw(*app);
+        EXPECT_EQ(ui::summary_length(summary), c.length);
+        // The length is drawn in a warning colour (a diff's line numbers may read the same).
+        bool shown = false;
+        bool painted_as_error = false;
+        for (const orvo_ui::draw::Command& command : scene.commands())
+            if (const auto* text = std::get_if<orvo_ui::draw::Text>(&command);
+                text && text->text == std::to_string(c.length) &&
+                (text->color == theme().modified || text->color == theme().deleted)) {
+                shown = true;
+                painted_as_error = text->color == theme().deleted;
+            }
+        EXPECT_EQ(shown, c.shown) << c.length;
+        EXPECT_EQ(painted_as_error, c.warned) << c.length;
+    }
+}
+
+TEST_F(CommitBox, EnterGoesOnToTheDescriptionAndControlEnterCommits) {
+    auto app = demonstration_app();
+    (void)draw(*app);
+    app->focus_input(FocusedInput::CommitMessage);
+    const auto key = [&](orvo_ui::Key which, bool control = false, std::string text = {}) {
+        orvo_ui::KeyEvent event;
+        event.key = which;
+        event.modifiers.control = control;
+        event.text = std::move(text);
+        app->handle_event(event);
+        (void)draw(*app);
+    };
+    key(orvo_ui::Key::Character, false, "Blur pass");
+    key(orvo_ui::Key::Enter);
+    EXPECT_EQ(app->focused_input(), FocusedInput::CommitDescription);
+    EXPECT_EQ(app->screen(), Screen::Changes) << "Enter in the summary does not commit";
+    key(orvo_ui::Key::Character, false, "first");
+    key(orvo_ui::Key::Enter);
+    key(orvo_ui::Key::Character, false, "second");
+    EXPECT_EQ(app->description_input().text(), "first\nsecond");
+    EXPECT_EQ(app->commit_message(), "Blur pass\n\nfirst\nsecond");
+
+    key(orvo_ui::Key::Enter, true);
+    EXPECT_EQ(app->screen(), Screen::History);
+    EXPECT_EQ(app->snapshot().history.front().summary, "Blur pass");
+    EXPECT_EQ(app->snapshot().history.front().body, "first\nsecond");
+}
+
+TEST_F(CommitBox, TheAmendToggleSitsBesideTheButtonAndFillsTheMessage) {
+    auto app = demonstration_app();
+    (void)draw(*app);
+    const auto& hits = memory(*app).pane_hits;
+    const auto toggle = std::find_if(hits.begin(), hits.end(), [](const ui::PaneHit& hit) {
+        return hit.kind == PaneHitKind::AmendToggle;
+    });
+    ASSERT_NE(toggle, hits.end());
+    const auto commit = std::find_if(hits.begin(), hits.end(), [](const ui::PaneHit& hit) {
+        return hit.kind == PaneHitKind::CommitInput;
+    });
+    ASSERT_NE(commit, hits.end());
+    EXPECT_TRUE(ui::changes_click(*app, toggle->rect.centre()));
+    EXPECT_TRUE(app->amending());
+    EXPECT_EQ(app->commit_input().text(), app->snapshot().history.front().summary);
+    const orvo_ui::Scene scene = draw(*app);
+    EXPECT_TRUE(shows(scene, "Amend last commit"));
+}
+
+TEST_F(CommitBox, NoAmendToggleWithoutACommit) {
+    RepoSnapshot snapshot = demonstration().snapshot;
+    snapshot.history.clear();
+    GitClientApp app(Demonstration{}, snapshot, demonstration().diffs);
+    (void)draw(app);
+    EXPECT_EQ(count_kind(memory(app).pane_hits, PaneHitKind::AmendToggle), 0u);
+    EXPECT_TRUE(memory(app).amend_toggle.empty());
 }
 
 TEST_F(CommitBox, PressingTheEnabledButtonCommitsTheDemonstration) {

@@ -12,9 +12,10 @@ TEST(ChangesPaneLayout, CommitBoxSitsBelowTheListWithItsRowsTenPixelsApart) {
     ui::PaneMetrics m;
     m.padding = 14;
     m.identity_height = 22;
-    m.input_height = 54;
+    m.input_height = 34;
+    m.description_height = 34;
     m.button_height = 30;
-    m.box_height = 14 + 22 + 10 + 54 + 10 + 30 + 14;
+    m.box_height = 14 + 22 + 10 + 34 + 6 + 34 + 10 + 30 + 14;
     const Rect pane{0, 100, 320, 600};
     const ui::PaneLayout l = ui::layout_pane(pane, m, 8);
 
@@ -22,9 +23,16 @@ TEST(ChangesPaneLayout, CommitBoxSitsBelowTheListWithItsRowsTenPixelsApart) {
     EXPECT_EQ(l.box, (Rect{0, l.list.bottom(), 320, m.box_height}));
     EXPECT_EQ(l.avatar, (Rect{14, l.box.top() + 14, 22, 22}));
     EXPECT_DOUBLE_EQ(l.identity_text.left(), 14 + 22 + 8);
-    EXPECT_EQ(l.input, (Rect{14, l.avatar.bottom() + 10, 292, 54}));
-    EXPECT_EQ(l.button_row, (Rect{14, l.input.bottom() + 10, 292, 30}));
+    EXPECT_EQ(l.input, (Rect{14, l.avatar.bottom() + 10, 292, 34}));
+    EXPECT_EQ(l.description, (Rect{14, l.input.bottom() + 6, 292, 34}));
+    EXPECT_EQ(l.button_row, (Rect{14, l.description.bottom() + 10, 292, 30}));
     EXPECT_DOUBLE_EQ(l.button_row.bottom() + 14, pane.bottom());
+
+    // A description that wants more grows the box upwards into the list.
+    const ui::PaneLayout grown = ui::layout_pane(pane, m, 8, 94);
+    EXPECT_DOUBLE_EQ(grown.list.bottom(), l.list.bottom() - 60);
+    EXPECT_DOUBLE_EQ(grown.description.h, 94);
+    EXPECT_DOUBLE_EQ(grown.button_row.bottom() + 14, pane.bottom());
 
     EXPECT_EQ(ui::commit_button_rect(l.button_row, 60, 14).w, 138);
     EXPECT_EQ(ui::commit_button_rect(l.button_row, 130, 14),
@@ -148,7 +156,8 @@ TEST_F(ChangesPane, RowsUnderTheCommitBoxAreCutAtTheList) {
     const ui::PaneLayout layout =
         ui::layout_pane(pane, memory(*app).pane_metrics, theme().small_gap);
     for (const PaneHit& hit : memory(*app).pane_hits)
-        if (hit.kind != PaneHitKind::Commit && hit.kind != PaneHitKind::CommitInput) {
+        if (hit.kind != PaneHitKind::Commit && hit.kind != PaneHitKind::CommitInput &&
+            hit.kind != PaneHitKind::CommitDescription && hit.kind != PaneHitKind::AmendToggle) {
             EXPECT_LE(hit.rect.bottom(), layout.list.bottom());
         }
 }

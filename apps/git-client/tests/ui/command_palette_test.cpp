@@ -221,7 +221,7 @@ TEST_F(CommandPalette, AsksForTheValueOfAnActionThatTakesOne) {
 // Auto-repeat of a held Enter or Escape: only the first press counts, and once it closed the
 // palette, the rest of the hold does not reach the application either.
 TEST_F(CommandPalette, AHeldKeyActsOnlyOnce) {
-    filter("discard a.txt");
+    filter("discard file a.txt");
     key(Key::Enter);
     ASSERT_EQ(step(), PaletteStep::Confirm);
     EXPECT_TRUE(held(Key::Enter));
@@ -252,7 +252,7 @@ TEST_F(CommandPalette, AHeldKeyActsOnlyOnce) {
     key(Key::Enter);
     EXPECT_EQ(app->focused_input(), FocusedInput::CommitMessage) << "a new press is the app's";
     EXPECT_EQ(repo.git({"rev-list", "--count", "HEAD"}), "1\n");
-    key(Key::Enter);
+    key(Key::Enter, 0, ctrl);
     EXPECT_EQ(repo.git({"rev-list", "--count", "HEAD"}), "2\n");
 }
 
@@ -338,7 +338,7 @@ TEST_F(CommandPalette, ShowsTheKeyOfEveryActionThatHasOne) {
 }
 
 TEST_F(CommandPalette, DiscardsOnlyOnceConfirmed) {
-    filter("discard a.txt");
+    filter("discard file a.txt");
     ASSERT_EQ(rows().size(), 1u);
     key(Key::Enter);
     ASSERT_EQ(step(), PaletteStep::Confirm);

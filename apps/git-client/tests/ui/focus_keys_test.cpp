@@ -111,13 +111,13 @@ TEST_F(FocusKeys, TabGoesRoundTheRegionsShownAndShiftTabBack) {
          Screen::Changes,
          {1280, 800},
          false,
-         {R::ChangeLists, R::CommitBox, R::Diff}},
+         {R::ChangeLists, R::CommitBox, R::CommitDescription, R::Diff}},
         {"changes, narrow", Screen::Changes, {700, 800}, false, {R::Diff}},
         {"changes, narrow overlay",
          Screen::Changes,
          {700, 800},
          true,
-         {R::ChangeLists, R::CommitBox}},
+         {R::ChangeLists, R::CommitBox, R::CommitDescription}},
         {"history, wide",
          Screen::History,
          {1280, 800},
@@ -165,9 +165,12 @@ TEST_F(FocusKeys, TabIntoATextInputGivesItTheTypingAndTabLeavesIt) {
     type(*app, "x");
     EXPECT_EQ(app->commit_input().text(), "x");
     ASSERT_TRUE(press_key(*app, Key::Tab));
+    EXPECT_EQ(app->focused_input(), FocusedInput::CommitDescription);
+    ASSERT_TRUE(press_key(*app, Key::Tab));
     EXPECT_EQ(app->focused_region(), FocusRegion::Diff);
     EXPECT_EQ(app->focused_input(), FocusedInput::None);
     EXPECT_EQ(app->commit_input().text(), "x") << "Tab never types";
+    EXPECT_EQ(app->description_input().text(), "");
 }
 
 TEST_F(FocusKeys, APressFocusesTheRegionUnderIt) {

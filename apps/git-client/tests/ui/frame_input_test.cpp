@@ -122,10 +122,16 @@ TEST_F(FrameInput, EnterSubmitsTheFocusedInputAndEscapeOnlyDropsTheFocus) {
     EXPECT_EQ(app->focused_input(), FocusedInput::None);
     EXPECT_EQ(app->commit_input().text(), "Tidy2");
 
+    // Enter in the summary goes on to the description; Ctrl+Enter commits.
     app->focus_input(FocusedInput::CommitMessage);
     ASSERT_FALSE(app->snapshot().staged.empty());
     const size_t commits = app->snapshot().history.size();
     EXPECT_TRUE(key(*app, Key::Enter));
+    EXPECT_EQ(app->focused_input(), FocusedInput::CommitDescription);
+    EXPECT_EQ(app->snapshot().history.size(), commits);
+    orvo_ui::Modifiers control;
+    control.control = true;
+    EXPECT_TRUE(key(*app, Key::Enter, 0, control));
     EXPECT_EQ(app->snapshot().history.size(), commits + 1);
     EXPECT_EQ(app->snapshot().history.front().summary, "Tidy2");
     EXPECT_EQ(app->screen(), Screen::History);

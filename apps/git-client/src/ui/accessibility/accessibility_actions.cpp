@@ -20,8 +20,9 @@ struct InputNode {
     std::string_view node_id;
     FocusedInput index;
 };
-constexpr std::array<InputNode, 4> input_nodes = {{
+constexpr std::array<InputNode, 5> input_nodes = {{
     {"git.commit-message", FocusedInput::CommitMessage},
+    {"git.commit-description", FocusedInput::CommitDescription},
     {"git.new-branch-name", FocusedInput::BranchName},
     {"git.open-path", FocusedInput::RepositoryPath},
     {"git.history-filter", FocusedInput::HistoryFilter},

@@ -5,11 +5,14 @@
 
 #include "app/git_client_app.hpp"
 #include "orvo_ui/text/i18n.hpp"
+#include "ui/changes/commit_box.hpp"
+#include "ui/diff/diff_file_bar.hpp"
 #include "ui/frame/frame_layout.hpp"
 #include "ui/frame/frame_memory.hpp"
 #include "ui/frame/screen_names.hpp"
 #include "ui/history/commit_detail.hpp"
 
+#include <algorithm>
 #include <array>
 #include <fmt/format.h>
 #include <utility>
@@ -125,11 +128,72 @@ void add_pane_hit(const GitClientApp& app, const PaneHit& hit, NodeList& nodes) 
                   AccessRole::Button, hit.rect);
         return;
     case PaneHitKind::Commit:
-        nodes.add("git.changes.commit", "Commit staged changes", AccessRole::Button, hit.rect);
+        nodes.add("git.changes.commit",
+                  app.amending() ? "Amend last commit" : "Commit staged changes",
+                  AccessRole::Button, hit.rect);
+        return;
+    case PaneHitKind::AmendToggle:
+        nodes.add("git.changes.amend",
+                  app.amending() ? "Stop amending the last commit" : "Amend the last commit",
+                  AccessRole::Button, hit.rect, app.amending());
         return;
     case PaneHitKind::CommitInput:
+    case PaneHitKind::CommitDescription:
         return; // published once, after the pane's own controls
     }
+}
+
+std::string diff_line_label(const DiffLine& line) {
+    const auto number = [](const std::optional<uint32_t>& no) {
+        return no ? std::to_string(*no) : std::string();
+    };
+    switch (line.kind) {
+    case DiffLineKind::Added:
+        return fmt::format("added line {}: {}", number(line.new_no), line.text);
+    case DiffLineKind::Deleted:
+        return fmt::format("deleted line {}: {}", number(line.old_no), line.text);
+    case DiffLineKind::Context:
+        return fmt::format("line {}: {}", number(line.new_no), line.text);
+    case DiffLineKind::HunkHeader:
+    case DiffLineKind::FileHeader:
+        break;
+    }
+    return line.text;
+}
+
+// The summary's length, once the box shows it.
+void add_summary_length(const GitClientApp& app, NodeList& nodes) {
+    const size_t length = summary_length(app.commit_input().text());
+    if (length <= summary_soft_limit)
+        return;
+    nodes.add("git.commit-summary-length",
+              fmt::format("Summary is {} characters, longer than {}", length,
+                          length > summary_hard_limit ? summary_hard_limit : summary_soft_limit),
+              AccessRole::StatusText, app.commit_input().rect());
+}
+
+// The diff's lines in view, the chosen ones selected, and the buttons that move the chosen lines.
+void add_chosen_lines(const GitClientApp& app, NodeList& nodes) {
+    const ChangesMemory& memory = app.frame().changes;
+    const FileDiff* diff = memory.diff.drawn;
+    if (!diff)
+        return;
+    const std::vector<size_t> chosen = app.chosen_lines();
+    for (const ShownDiffLine& shown : memory.diff.shown_lines) {
+        if (shown.line >= diff->lines.size() || !is_code(diff->lines[shown.line].kind))
+            continue;
+        nodes.add(fmt::format("git.diff-line:{}", shown.line),
+                  diff_line_label(diff->lines[shown.line]), AccessRole::ListItem,
+                  shown.rect.intersected(memory.diff.body),
+                  std::ranges::binary_search(chosen, shown.line));
+    }
+    const bool staged = app.selected_change().area == ChangeArea::Staged;
+    for (const LinesButton& button : memory.line_buttons)
+        nodes.add(button.kind == HunkButtonKind::Discard ? "git.lines:Discard" : "git.lines:Toggle",
+                  button.kind == HunkButtonKind::Discard
+                      ? discard_lines_label(chosen.size(), app.discard_lines_armed())
+                      : move_lines_label(chosen.size(), staged),
+                  AccessRole::Button, button.rect);
 }
 
 std::string hunk_label(const GitClientApp& app, HunkButtonKind kind) {
@@ -144,6 +208,11 @@ void add_changes_screen(const GitClientApp& app, NodeList& nodes) {
         for (const PaneHit& hit : memory.pane_hits)
             add_pane_hit(app, hit, nodes);
         nodes.add_input(app.commit_input(), "git.commit-message", "Commit message");
+        add_summary_length(app, nodes);
+        nodes.add_input(app.description_input(), "git.commit-description", "Commit description");
+        if (app.amending() && app.amend_rewrites_pushed())
+            nodes.add("git.changes.amend-warning", "Already pushed: the push will be refused",
+                      AccessRole::StatusText, memory.amend_toggle);
     }
     // The diff is drawn whenever the overlay does not cover it, with the pane beside it or (in
     // the narrow layout with the navigation closed) alone.
@@ -154,6 +223,7 @@ void add_changes_screen(const GitClientApp& app, NodeList& nodes) {
                               button.kind == HunkButtonKind::Discard ? "Discard" : "Toggle"),
                   hunk_label(app, button.kind), AccessRole::Button, button.rect);
     nodes.add("git.discard-file", "Discard file changes", AccessRole::Button, memory.discard_file);
+    add_chosen_lines(app, nodes);
 }
 
 std::string_view file_kind_name(ChangeKind kind) {
@@ -174,24 +244,6 @@ std::string_view file_kind_name(ChangeKind kind) {
         return "Type changed";
     }
     return "Changed";
-}
-
-std::string diff_line_label(const DiffLine& line) {
-    const auto number = [](const std::optional<uint32_t>& no) {
-        return no ? std::to_string(*no) : std::string();
-    };
-    switch (line.kind) {
-    case DiffLineKind::Added:
-        return fmt::format("added line {}: {}", number(line.new_no), line.text);
-    case DiffLineKind::Deleted:
-        return fmt::format("deleted line {}: {}", number(line.old_no), line.text);
-    case DiffLineKind::Context:
-        return fmt::format("line {}: {}", number(line.new_no), line.text);
-    case DiffLineKind::HunkHeader:
-    case DiffLineKind::FileHeader:
-        break;
-    }
-    return line.text;
 }
 
 // The selected commit's files (every one read, those out of view where their rows lie), or the

@@ -65,7 +65,47 @@ void run_pane_hit(GitClientApp& app, const PaneHit& hit) {
     case PaneHitKind::CommitInput:
         app.focus_input(FocusedInput::CommitMessage);
         return;
+    case PaneHitKind::CommitDescription:
+        app.focus_input(FocusedInput::CommitDescription);
+        return;
+    case PaneHitKind::AmendToggle:
+        app.toggle_amend();
+        return;
     }
+}
+
+// The diff line under `at` among the lines the last frame drew. With `nearest` a point above or
+// below them takes the first or last one, so that a drag past the view's edge reaches its end.
+std::optional<size_t> diff_line_at(const DiffViewMemory& view, orvo_ui::Point at, bool nearest) {
+    if (!view.drawn || view.shown_lines.empty())
+        return std::nullopt;
+    for (const ShownDiffLine& line : view.shown_lines)
+        if (line.rect.contains(at) && line.rect.intersected(view.body).contains(at))
+            return line.line;
+    if (!nearest)
+        return std::nullopt;
+    if (at.y < view.body.top())
+        return view.shown_lines.front().line;
+    if (at.y >= view.body.bottom())
+        return view.shown_lines.back().line;
+    for (const ShownDiffLine& line : view.shown_lines)
+        if (at.y >= line.rect.top() && at.y < line.rect.bottom())
+            return line.line;
+    return std::nullopt;
+}
+
+void press_lines_button(GitClientApp& app, HunkButtonKind kind) {
+    if (kind == HunkButtonKind::Toggle) {
+        app.disarm();
+        app.move_chosen_lines();
+        return;
+    }
+    if (!app.discard_lines_armed()) {
+        app.arm_discard_lines();
+        return;
+    }
+    if (!quick_repeat(app))
+        app.discard_chosen_lines();
 }
 
 void press_discard_file(GitClientApp& app) {
@@ -111,10 +151,16 @@ bool changes_list_click(GitClientApp& app, orvo_ui::Point at) {
     return true;
 }
 
-bool changes_click(GitClientApp& app, orvo_ui::Point at) {
-    const ChangesMemory& memory = app.frame().changes;
+bool changes_click(GitClientApp& app, orvo_ui::Point at, bool extend) {
+    ChangesMemory& memory = app.frame().changes;
     if (memory.discard_file.contains(at)) {
         press_discard_file(app);
+        return true;
+    }
+    const auto lines_button = std::ranges::find_if(
+        memory.line_buttons, [at](const LinesButton& b) { return b.rect.contains(at); });
+    if (lines_button != memory.line_buttons.end()) {
+        press_lines_button(app, lines_button->kind);
         return true;
     }
     const auto button = first_hit(memory.hunk_buttons, at);
@@ -122,7 +168,41 @@ bool changes_click(GitClientApp& app, orvo_ui::Point at) {
         press_hunk_button(app, HunkButton(*button));
         return true;
     }
+    if (const std::optional<size_t> line = diff_line_at(memory.diff, at, false)) {
+        app.disarm();
+        app.select_line(*line, extend);
+        memory.choosing_lines = app.line_selection().has_value();
+        return true;
+    }
     return changes_list_click(app, at);
+}
+
+void diff_line_drag(GitClientApp& app, const orvo_ui::PointerEvent& event) {
+    ChangesMemory& memory = app.frame().changes;
+    if (!memory.choosing_lines)
+        return;
+    if (event.kind != orvo_ui::PointerEvent::Kind::Move || !event.primary_held) {
+        memory.choosing_lines = false;
+        return;
+    }
+    if (const std::optional<size_t> line = diff_line_at(memory.diff, event.position, true))
+        app.select_line(*line, true);
+}
+
+void extend_chosen_lines(GitClientApp& app, int step) {
+    const DiffViewMemory& view = app.frame().changes.diff;
+    const size_t first_shown = view.shown_lines.empty() ? 0 : view.shown_lines.front().line;
+    app.extend_line_selection(step, first_shown);
+    const std::optional<LineSelection>& selection = app.line_selection();
+    if (!selection || view.shown_lines.empty())
+        return;
+    // Keep the moving end in view: a line beyond the rows drawn last scrolls the diff a line.
+    const bool shown = std::ranges::any_of(view.shown_lines, [&](const ShownDiffLine& line) {
+        return line.line == selection->active && line.rect.top() >= view.body.top() &&
+               line.rect.bottom() <= view.body.bottom();
+    });
+    if (!shown)
+        app.scroll().diff = std::max(0.0, app.scroll().diff + step * view.metrics.line_height);
 }
 
 void changes_pointer_motion(GitClientApp& app, orvo_ui::Point at) {

@@ -23,9 +23,12 @@ double row_pitch(const PaneMetrics& m) {
 
 } // namespace
 
-PaneLayout layout_pane(const Rect& pane, const PaneMetrics& m, double small_gap) {
+PaneLayout layout_pane(const Rect& pane, const PaneMetrics& m, double small_gap,
+                       double description_height) {
     PaneLayout l;
-    const double box_height = std::min(m.box_height, std::max(pane.h, 0.0));
+    const double description = std::max(description_height, m.description_height);
+    const double box_height =
+        std::min(m.box_height + description - m.description_height, std::max(pane.h, 0.0));
     l.list = Rect::from_edges(pane.left(), pane.top(), pane.right(), pane.bottom() - box_height);
     l.box = Rect::from_edges(pane.left(), l.list.bottom(), pane.right(), pane.bottom());
     const Rect content = l.box.inset(m.padding);
@@ -34,7 +37,8 @@ PaneLayout layout_pane(const Rect& pane, const PaneMetrics& m, double small_gap)
     l.identity_text =
         Rect::from_edges(l.avatar.right() + small_gap, content.y, content.right(), content.y + t);
     l.input = {content.x, l.avatar.bottom() + box_row_gap, content.w, m.input_height};
-    l.button_row = {content.x, l.input.bottom() + box_row_gap, content.w, m.button_height};
+    l.description = {content.x, l.input.bottom() + summary_gap, content.w, description};
+    l.button_row = {content.x, l.description.bottom() + box_row_gap, content.w, m.button_height};
     return l;
 }
 

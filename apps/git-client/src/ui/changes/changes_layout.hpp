@@ -17,12 +17,15 @@ struct PaneLayout {
     orvo_ui::Rect box;           // the commit box along the bottom
     orvo_ui::Rect avatar;        // t × t at the box's top-left content corner
     orvo_ui::Rect identity_text; // right of the avatar, one identity row high
-    orvo_ui::Rect input;         // the commit message input
-    orvo_ui::Rect button_row;    // the branch line and the commit button
+    orvo_ui::Rect input;         // the commit summary input
+    orvo_ui::Rect description;   // the commit description input below it
+    orvo_ui::Rect button_row;    // the branch line, the amend toggle and the commit button
 };
 
+// `description_height` is what the description wants for its text; the box grows by what it
+// wants beyond one line (and never beyond the pane).
 [[nodiscard]] PaneLayout layout_pane(const orvo_ui::Rect& pane, const PaneMetrics& m,
-                                     double small_gap);
+                                     double small_gap, double description_height = 0);
 
 // The commit button, right-aligned in its row: the label plus padding on both sides, at least
 // 138 wide.

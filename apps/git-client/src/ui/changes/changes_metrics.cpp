@@ -17,11 +17,11 @@ PaneMetrics measure_pane(orvo_ui::TextRenderer& text, const orvo_ui::Theme& them
     m.header_height = std::max(line_height(text, 12, 2) + 12, 30.0);
     m.chip_height = std::max(line_height(text, 10) + 6, 22.0);
     m.identity_height = std::max(line_height(text, 11.5), 22.0);
-    m.input_height = std::max(2 * line_height(text, 13) + 21, 54.0);
+    m.input_height = std::max(line_height(text, 13) + 16, 34.0);
+    m.description_height = m.input_height;
     m.button_height = std::max(line_height(text, 12, 2) + 12, 30.0);
-    m.box_height = std::max(m.padding + m.identity_height + 10 + m.input_height + 10 +
-                                m.button_height + m.padding,
-                            150.0);
+    m.box_height = m.padding + m.identity_height + 10 + m.input_height + summary_gap +
+                   m.description_height + 10 + m.button_height + m.padding;
     return m;
 }
 

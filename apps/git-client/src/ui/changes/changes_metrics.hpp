@@ -12,16 +12,20 @@ namespace git_client::ui {
 // Line height at a size and weight: the height of "Ag".
 [[nodiscard]] double line_height(orvo_ui::TextRenderer& text, double size, uint8_t weight = 0);
 
+// Between the summary and the description of the commit box.
+inline constexpr double summary_gap = 6;
+
 struct PaneMetrics {
-    double padding = 14;         // P, the theme's pane padding
-    double row_height = 30;      // a file row
-    double row_gap = 8;          // between file rows
-    double header_height = 30;   // a section header
-    double chip_height = 22;     // the count chip of a section header
-    double identity_height = 22; // the identity row of the commit box (t)
-    double input_height = 54;    // the commit message input
-    double button_height = 30;   // the commit button
-    double box_height = 150;     // the whole commit box
+    double padding = 14;            // P, the theme's pane padding
+    double row_height = 30;         // a file row
+    double row_gap = 8;             // between file rows
+    double header_height = 30;      // a section header
+    double chip_height = 22;        // the count chip of a section header
+    double identity_height = 22;    // the identity row of the commit box (t)
+    double input_height = 34;       // the commit summary input
+    double description_height = 34; // the description input, while it shows one line
+    double button_height = 30;      // the commit button
+    double box_height = 180;        // the whole commit box, while the description shows one line
 
     bool operator==(const PaneMetrics&) const = default;
 };

@@ -184,7 +184,9 @@ void draw_changes_pane(GitClientApp& app, const PaintContext& paint, const orvo_
     const PaneMetrics& m = memory.pane_metrics;
 
     paint.scene.fill_rect(pane, paint.theme.surface);
-    const PaneLayout layout = layout_pane(pane, m, paint.theme.small_gap);
+    const double description =
+        app.description_input().wanted_height(paint.text, pane.w - 2 * m.padding);
+    const PaneLayout layout = layout_pane(pane, m, paint.theme.small_gap, description);
     memory.list = layout.list;
     const std::array<size_t, 3> counts = section_counts(app.snapshot());
     // A reload or a taller window can leave the offset past the end of a shorter list.

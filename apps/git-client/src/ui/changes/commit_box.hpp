@@ -1,5 +1,5 @@
-// The commit box at the bottom of the changes pane: who commits, the message, the branch and
-// the "Commit" button.
+// The commit box at the bottom of the changes pane: who commits, the message's summary and
+// description, the branch, the amend toggle and the "Commit" button.
 #pragma once
 
 #include "ui/changes/changes_layout.hpp"
@@ -20,6 +20,10 @@ namespace git_client::ui {
 [[nodiscard]] std::string commit_button_label(size_t staged);
 // Something is staged and the message is not blank.
 [[nodiscard]] bool commit_enabled(size_t staged, std::string_view message);
+// The summary's length in characters, shown once it passes the length a summary should keep to.
+[[nodiscard]] size_t summary_length(std::string_view summary);
+inline constexpr size_t summary_soft_limit = 50;
+inline constexpr size_t summary_hard_limit = 72;
 // "Name <e-mail>", or "Set git identity" while no user name is configured.
 [[nodiscard]] std::string identity_text(std::string_view name, std::string_view email);
 

@@ -6,7 +6,10 @@
 #include "orvo_ui/widgets/surface.hpp"
 #include "ui/diff/diff_layout.hpp"
 
+#include <algorithm>
 #include <fmt/format.h>
+#include <optional>
+#include <vector>
 
 namespace git_client::ui {
 namespace {
@@ -17,6 +20,66 @@ constexpr double text_left = 16;
 constexpr double discard_label_size = 11.5;
 constexpr uint8_t discard_label_weight = 1;
 constexpr double discard_radius = 6;
+// A line button's width beyond its label, and how far it sits from the bar's top and bottom.
+constexpr double line_button_room = 22;
+constexpr double line_button_inset = 6;
+
+// The file's name is what tells changes apart: folders give way first.
+void paint_title(const PaintContext& paint, const orvo_ui::Rect& bar, const std::string& title,
+                 double width) {
+    const std::string shown = paint.text.elide_path_middle(
+        title, orvo_ui::TextStyle::plain(title_size), std::max(0.0, width));
+    const double h = paint.text.measure(shown, title_size).height;
+    paint.text.draw_text(paint.scene, shown, {bar.left() + text_left, centred_top(bar, h)},
+                         title_size, paint.theme.text);
+}
+
+// While lines are chosen the bar offers what can be done with them, in place of the counts and
+// "Discard file": answers the left edge of the buttons, or nothing when no lines are chosen.
+std::optional<double> paint_line_buttons(const GitClientApp& app, const PaintContext& paint,
+                                         const orvo_ui::Rect& bar, const ChangeEntry& entry,
+                                         ChangesMemory& memory) {
+    const bool whole_file_only =
+        entry.kind == ChangeKind::Conflicted || entry.kind == ChangeKind::TypeChanged;
+    const size_t count = app.chosen_lines().size();
+    if (count == 0 || whole_file_only)
+        return std::nullopt;
+    const bool staged = entry.area == ChangeArea::Staged;
+    const bool armed = app.discard_lines_armed();
+    struct Look {
+        std::string label;
+        HunkButtonKind kind;
+        orvo_ui::ButtonVariant variant;
+    };
+    std::vector<Look> looks{
+        {move_lines_label(count, staged), HunkButtonKind::Toggle, orvo_ui::ButtonVariant::Primary}};
+    if (!staged && app.in_mode<OpenRepository>())
+        looks.push_back(
+            {discard_lines_label(count, armed), HunkButtonKind::Discard,
+             armed ? orvo_ui::ButtonVariant::Danger : orvo_ui::ButtonVariant::QuietDanger});
+    std::vector<double> widths;
+    for (const Look& look : looks)
+        widths.push_back(
+            paint.text.measure_weighted(look.label, discard_label_size, discard_label_weight)
+                .width +
+            line_button_room);
+    const orvo_ui::Rect row = bar.inset(0, line_button_inset);
+    const std::vector<orvo_ui::Rect> rects =
+        hunk_button_rects(row, bar.right() - text_left, widths, paint.theme.spacing);
+    for (size_t i = 0; i < looks.size(); ++i) {
+        const orvo_ui::Button button{looks[i].label,
+                                     rects[i],
+                                     looks[i].variant,
+                                     discard_label_size,
+                                     discard_label_weight,
+                                     discard_radius,
+                                     memory.pointer && rects[i].contains(*memory.pointer),
+                                     false};
+        button.paint(paint.scene, paint.text, paint.theme);
+        memory.line_buttons.push_back({rects[i], looks[i].kind});
+    }
+    return rects.back().left();
+}
 
 } // namespace
 
@@ -25,6 +88,14 @@ std::string file_bar_title(const ChangeEntry& entry, const FileDiff& diff) {
     if (old_path)
         return fmt::format("{}  →  {}", *old_path, entry.path);
     return entry.path;
+}
+
+std::string move_lines_label(size_t count, bool staged) {
+    return fmt::format("{} {} line{}", staged ? "Unstage" : "Stage", count, count == 1 ? "" : "s");
+}
+
+std::string discard_lines_label(size_t count, bool armed) {
+    return fmt::format("Discard {} line{}{}", count, count == 1 ? "" : "s", armed ? "?" : "");
 }
 
 bool shows_discard_file(const GitClientApp& app, const ChangeEntry& entry) {
@@ -41,6 +112,13 @@ void paint_file_bar(const GitClientApp& app, const PaintContext& paint, const or
         paint.text.draw_text(paint.scene, "Select a file to view its diff",
                              {bar.left() + text_left, centred_top(bar, h)}, title_size,
                              theme.secondary_text);
+        return;
+    }
+
+    if (const std::optional<double> buttons_left =
+            paint_line_buttons(app, paint, bar, *entry, memory)) {
+        paint_title(paint, bar, file_bar_title(*entry, *diff),
+                    *buttons_left - paint.theme.spacing - bar.left() - text_left);
         return;
     }
 
@@ -74,12 +152,7 @@ void paint_file_bar(const GitClientApp& app, const PaintContext& paint, const or
         memory.discard_file = layout.discard;
     }
 
-    // The file's name is what tells changes apart: folders give way first.
-    const std::string title = paint.text.elide_path_middle(
-        file_bar_title(*entry, *diff), orvo_ui::TextStyle::plain(title_size), layout.title_width);
-    const double h = paint.text.measure(title, title_size).height;
-    paint.text.draw_text(paint.scene, title, {bar.left() + text_left, centred_top(bar, h)},
-                         title_size, theme.text);
+    paint_title(paint, bar, file_bar_title(*entry, *diff), layout.title_width);
 }
 
 } // namespace git_client::ui

@@ -13,6 +13,10 @@ namespace git_client::ui {
 // The title of a change: its path, or "old  →  new" for a rename.
 [[nodiscard]] std::string file_bar_title(const ChangeEntry& entry, const FileDiff& diff);
 
+// The labels of the buttons that move and discard `count` chosen lines.
+[[nodiscard]] std::string move_lines_label(size_t count, bool staged);
+[[nodiscard]] std::string discard_lines_label(size_t count, bool armed);
+
 // "Discard file" shows for unstaged and untracked changes of a real repository.
 [[nodiscard]] bool shows_discard_file(const GitClientApp& app, const ChangeEntry& entry);
 

@@ -11,6 +11,9 @@ namespace {
 
 // Alpha of the added and deleted line tints.
 constexpr uint8_t tint_alpha = 28;
+// The accent wash over a chosen line, and the width of the bar along its left edge.
+constexpr uint8_t chosen_alpha = 44;
+constexpr double chosen_bar_width = 3;
 
 orvo_ui::TextStyle code_style() {
     return orvo_ui::TextStyle::code(code_size);
@@ -30,6 +33,11 @@ std::optional<orvo_ui::Color> line_tint(const orvo_ui::Theme& theme, DiffLineKin
     if (kind == DiffLineKind::Deleted)
         return theme.deleted.with_alpha(tint_alpha);
     return std::nullopt;
+}
+
+void paint_chosen_mark(const PaintContext& paint, const orvo_ui::Rect& rect) {
+    paint.scene.fill_rect(rect, paint.theme.accent.with_alpha(chosen_alpha));
+    paint.scene.fill_rect({rect.x, rect.y, chosen_bar_width, rect.h}, paint.theme.accent);
 }
 
 void paint_header_background(const PaintContext& paint, const orvo_ui::Rect& rect,

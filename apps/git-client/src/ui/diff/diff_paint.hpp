@@ -5,6 +5,7 @@
 #include "repo/model.hpp"
 #include "ui/changes/changes_memory.hpp"
 #include "ui/diff/diff_layout.hpp"
+#include "ui/diff/line_selection.hpp"
 #include "ui/diff/syntax_cache.hpp"
 #include "ui/diff/word_change_cache.hpp"
 #include "ui/frame/paint_context.hpp"
@@ -27,6 +28,8 @@ struct DiffPaint {
     bool wrap = false;
     // Changed words of the paired lines in view.
     WordChangeCache::Lines words;
+    // The units whose added and deleted lines are chosen for a move of lines.
+    std::optional<SelectedUnits> chosen;
 
     // The rows of one unit (a line, or a split row) across the body.
     [[nodiscard]] orvo_ui::Rect unit_rect(size_t unit) const;
@@ -42,6 +45,8 @@ struct HunkControls {
     std::optional<size_t> hovered_hunk;
     std::optional<orvo_ui::Point> pointer;
     std::vector<HunkButton>& buttons;
+    // The lines chosen for a move of lines, marked in either layout.
+    std::optional<LineSelection> chosen_lines = std::nullopt;
 };
 
 void paint_unified_rows(const DiffPaint& d, UnitRange units, HunkControls& controls);
@@ -52,6 +57,9 @@ void paint_split_rows(const DiffPaint& d, const std::vector<SplitRow>& rows, Uni
 // The tint of an added or deleted line; nothing for other kinds.
 [[nodiscard]] std::optional<orvo_ui::Color> line_tint(const orvo_ui::Theme& theme,
                                                       DiffLineKind kind);
+// Marks an added or deleted line (or split cell) chosen for a move of lines: an accent wash over
+// its tint and an accent bar along its left edge.
+void paint_chosen_mark(const PaintContext& paint, const orvo_ui::Rect& rect);
 // Hunk headers and file headers sit on the surface colour; hunk headers also get edge lines.
 void paint_header_background(const PaintContext& paint, const orvo_ui::Rect& rect,
                              DiffLineKind kind);

@@ -11,7 +11,7 @@ constexpr double empty_cell_lift = 0.22;
 
 // One cell: its background, number and text; `line` may be none (an empty cell).
 void paint_cell(const DiffPaint& d, size_t line, bool old_side, const CodeColumns& cols,
-                const orvo_ui::Rect& cell) {
+                const orvo_ui::Rect& cell, bool chosen_row) {
     if (line == SplitRow::none) {
         d.paint.scene.fill_rect(cell,
                                 d.paint.theme.lift(d.paint.theme.background, empty_cell_lift));
@@ -25,6 +25,8 @@ void paint_cell(const DiffPaint& d, size_t line, bool old_side, const CodeColumn
     }
     if (const auto tint = line_tint(d.paint.theme, l.kind))
         d.paint.scene.fill_rect(cell, *tint);
+    if (chosen_row && is_changed_line(l))
+        paint_chosen_mark(d.paint, cell);
     paint_line_number(d.paint, old_side ? l.old_no : l.new_no, cols.number_right,
                       cell.top() + d.m.text_offset);
     d.paint.scene.stroke_line({cols.separator + 0.5, cell.top()},
@@ -42,8 +44,9 @@ void paint_split_rows(const DiffPaint& d, const std::vector<SplitRow>& rows, Uni
             orvo_ui::Rect::from_edges(rect.left(), rect.top(), cols.middle, rect.bottom());
         const orvo_ui::Rect right =
             orvo_ui::Rect::from_edges(cols.middle, rect.top(), rect.right(), rect.bottom());
-        paint_cell(d, rows[j].left, true, cols.left, left);
-        paint_cell(d, rows[j].right, false, cols.right, right);
+        const bool chosen = d.chosen && d.chosen->holds(j);
+        paint_cell(d, rows[j].left, true, cols.left, left, chosen);
+        paint_cell(d, rows[j].right, false, cols.right, right, chosen);
     }
     d.paint.scene.stroke_line({cols.middle + 0.5, d.body.top()},
                               {cols.middle + 0.5, d.body.bottom()}, 1, d.paint.theme.border);

@@ -101,6 +101,8 @@ void paint_unified_rows(const DiffPaint& d, UnitRange units, HunkControls& contr
         }
         if (const auto tint = line_tint(d.paint.theme, line.kind))
             d.paint.scene.fill_rect(rect, *tint);
+        if (d.chosen && d.chosen->holds(i) && is_changed_line(line))
+            paint_chosen_mark(d.paint, rect);
         paint_line_number(d.paint, line.old_no, cols.old_number_right, text_top);
         paint_line_number(d.paint, line.new_no, cols.new_number_right, text_top);
         d.paint.scene.stroke_line({cols.separator + 0.5, rect.top()},

@@ -92,6 +92,7 @@ void paint_diff_view(const PaintContext& paint, const ViewSettings& settings, co
     const std::vector<SplitRow>* split_rows = split ? &memory.row_cache.split_rows(diff) : nullptr;
     memory.rows = map.rows();
     memory.drawn = &diff;
+    memory.body = body;
 
     // A diff that became shorter (or stopped wrapping) is shown from its last page.
     const double shown = std::min(scroll, max_diff_scroll(map.rows(), m.line_height, 0, body.h));
@@ -104,6 +105,9 @@ void paint_diff_view(const PaintContext& paint, const ViewSettings& settings, co
         memory.highlighting_behind = memory.syntax.catching_up();
     }
 
+    const std::optional<SelectedUnits> chosen =
+        controls && controls->chosen_lines ? selected_units(*controls->chosen_lines, split_rows)
+                                           : std::nullopt;
     const DiffPaint d{paint,
                       diff,
                       m,
@@ -113,7 +117,8 @@ void paint_diff_view(const PaintContext& paint, const ViewSettings& settings, co
                       highlight,
                       settings.show_whitespace,
                       wrap != WrapWidths{},
-                      memory.words.prepare(diff, lines.first, lines.last)};
+                      memory.words.prepare(diff, lines.first, lines.last),
+                      chosen};
     memory.shown_lines.clear();
     record_shown_lines(d, split_rows, units, memory.shown_lines);
     paint.scene.push_clip(body);
@@ -146,7 +151,9 @@ void draw_diff_area(GitClientApp& app, const PaintContext& paint, const orvo_ui:
     // hidden pane must not keep the hit list of an earlier frame.
     memory.pane_hits.clear();
     memory.commit_input = {};
+    memory.amend_toggle = {};
     memory.hunk_buttons.clear();
+    memory.line_buttons.clear();
     memory.diff.drawn = nullptr;
     memory.diff.rows = 0;
 
@@ -167,7 +174,8 @@ void draw_diff_area(GitClientApp& app, const PaintContext& paint, const orvo_ui:
                           armed_hunk(app),
                           memory.hovered_hunk,
                           memory.pointer,
-                          memory.hunk_buttons};
+                          memory.hunk_buttons,
+                          app.line_selection()};
     paint_diff_view(paint, app.settings(), *diff, layout.body, app.scroll().diff, memory.diff,
                     &controls);
 }

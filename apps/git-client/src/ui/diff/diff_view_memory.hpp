@@ -33,8 +33,11 @@ struct DiffViewMemory {
     const FileDiff* drawn = nullptr;
     // Lines in view still wait for the highlighting above them; cleared by every frame first.
     bool highlighting_behind = false;
-    // The lines in view, for the accessibility tree; a split row's two sides count apart.
+    // The lines in view, for the accessibility tree and presses; a split row's two sides count
+    // apart.
     std::vector<ShownDiffLine> shown_lines;
+    // Where the diff's lines were drawn (below the file bar).
+    orvo_ui::Rect body;
 
     // --- per-file caches ---
     DiffRowCache row_cache;

@@ -1,6 +1,6 @@
 // The keys of the focused region, and of the screen's list while no region has focus: the arrow,
-// page, Home and End keys, Space on the changes, Enter back into a text input, Escape, and "c"
-// for the commit box.
+// page, Home and End keys, Space on the changes, Enter back into a text input, Escape, "c" for
+// the commit box, and in the diff the keys that choose lines and move them.
 #include "app/git_client_app.hpp"
 #include "orvo_ui/widgets/scroll_bar.hpp"
 #include "ui/frame/focus_regions.hpp"
@@ -176,6 +176,44 @@ bool plain_character(const KeyEvent& key, char32_t character) {
            !key.modifiers.shift;
 }
 
+// The diff's keys for chosen lines: Shift+Up and Shift+Down choose, Space stages or unstages
+// them, Delete asks to discard them and a second Delete does, Escape lets them go.
+bool chosen_lines_key(GitClientApp& app, const KeyEvent& key) {
+    if (app.screen() != Screen::Changes || app.focused_region() != FocusRegion::Diff)
+        return false;
+    if (key.modifiers.shift && !key.modifiers.command() &&
+        (key.key == Key::Up || key.key == Key::Down)) {
+        extend_chosen_lines(app, key.key == Key::Up ? -1 : 1);
+        return true;
+    }
+    if (!app.line_selection())
+        return false;
+    if (key.key == Key::Escape) {
+        app.clear_line_selection();
+        return true;
+    }
+    if (app.chosen_lines().empty())
+        return false;
+    // A held key would move the lines back and forth, or confirm its own question.
+    if (plain_character(key, U' ')) {
+        if (!key.repeat) {
+            app.disarm();
+            app.move_chosen_lines();
+        }
+        return true;
+    }
+    if (key.key == Key::Delete && !key.modifiers.command()) {
+        if (key.repeat)
+            return true;
+        if (app.discard_lines_armed())
+            app.discard_chosen_lines();
+        else
+            app.arm_discard_lines();
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool swallows_focusing_key(GitClientApp& app, const KeyEvent& key) {
@@ -189,6 +227,8 @@ bool swallows_focusing_key(GitClientApp& app, const KeyEvent& key) {
 }
 
 bool region_key(GitClientApp& app, const KeyEvent& key) {
+    if (chosen_lines_key(app, key))
+        return true;
     if (const std::optional<Move> move = orvo_ui::scrolling::step_of(key.key))
         return navigate(app, *move);
     if (commit_key(app, key))

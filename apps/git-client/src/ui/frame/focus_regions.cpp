@@ -37,7 +37,8 @@ std::vector<FocusRegion> focus_order(const GitClientApp& app) {
     switch (app.screen()) {
     case Screen::Changes:
         if (side_shown(app))
-            order = {FocusRegion::ChangeLists, FocusRegion::CommitBox};
+            order = {FocusRegion::ChangeLists, FocusRegion::CommitBox,
+                     FocusRegion::CommitDescription};
         if (main_shown(app))
             order.push_back(FocusRegion::Diff);
         return order;
@@ -107,6 +108,10 @@ std::optional<orvo_ui::Rect> focus_mark_rect(const GitClientApp& app) {
         if (app.focused_input() != FocusedInput::None)
             return std::nullopt;
         return drawn(app.commit_input().rect().inset(-input_margin));
+    case FocusRegion::CommitDescription:
+        if (app.focused_input() != FocusedInput::None)
+            return std::nullopt;
+        return drawn(app.description_input().rect().inset(-input_margin));
     case FocusRegion::BranchBox:
         if (app.focused_input() != FocusedInput::None)
             return std::nullopt;

@@ -58,6 +58,8 @@ std::optional<orvo_ui::Rect> GitClientApp::text_input_caret() const {
     switch (focused_input()) {
     case FocusedInput::CommitMessage:
         return commit_input_.caret_rect();
+    case FocusedInput::CommitDescription:
+        return description_input_.caret_rect();
     case FocusedInput::BranchName:
         return branch_input_.caret_rect();
     case FocusedInput::RepositoryPath:

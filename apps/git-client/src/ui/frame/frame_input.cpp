@@ -24,9 +24,14 @@ orvo_ui::TextInput* focused_input(GitClientApp& app) {
     return ui::text_input(app, app.focused_input());
 }
 
+// Enter in an input of one line. The summary goes on to the description: a commit is made with
+// Ctrl+Enter only, so that the Enter that ends a summary never commits a message half written.
 void submit(GitClientApp& app) {
     switch (app.focused_input()) {
     case FocusedInput::CommitMessage:
+        app.focus_input(FocusedInput::CommitDescription);
+        return;
+    case FocusedInput::CommitDescription:
         app.commit_from_box();
         return;
     case FocusedInput::BranchName:
@@ -55,6 +60,8 @@ std::pair<orvo_ui::TextInput*, FocusedInput> input_at(GitClientApp& app, Point a
     } else if (app.screen() == Screen::Changes) {
         if (app.commit_input().rect().contains(at))
             return {&app.commit_input(), FocusedInput::CommitMessage};
+        if (app.description_input().rect().contains(at))
+            return {&app.description_input(), FocusedInput::CommitDescription};
     } else if (app.screen() == Screen::History) {
         if (app.history_filter_input().rect().contains(at))
             return {&app.history_filter_input(), FocusedInput::HistoryFilter};
@@ -64,7 +71,8 @@ std::pair<orvo_ui::TextInput*, FocusedInput> input_at(GitClientApp& app, Point a
 
 void pass_to_all_inputs(GitClientApp& app, const PointerEvent& event) {
     for (orvo_ui::TextInput* input :
-         {&app.commit_input(), &app.branch_input(), &app.path_input(), &app.history_filter_input()})
+         {&app.commit_input(), &app.description_input(), &app.branch_input(), &app.path_input(),
+          &app.history_filter_input()})
         input->handle_event(event);
 }
 
@@ -80,7 +88,7 @@ void deliver_press(GitClientApp& app, const PointerEvent& press) {
     }
     app.focus_region(ui::region_at(app, press.position));
     if (!app.in_mode<NoRepository>())
-        ui::frame_click(app, press.position);
+        ui::frame_click(app, press.position, press.modifiers.shift);
 }
 
 bool pointer_press(GitClientApp& app, const PointerEvent& press) {
@@ -99,6 +107,7 @@ bool pointer(GitClientApp& app, const PointerEvent& event) {
         frame.pointer = event.position;
         frame.hovered = ui::control_at(app, event.position);
         if (!app.in_mode<NoRepository>()) {
+            ui::diff_line_drag(app, event);
             ui::changes_pointer_motion(app, event.position);
             ui::refs_pointer_motion(app, event.position);
         }
@@ -110,6 +119,7 @@ bool pointer(GitClientApp& app, const PointerEvent& event) {
     case PointerEvent::Kind::Release:
         if (event.button != PointerButton::Primary)
             return false;
+        ui::diff_line_drag(app, event);
         pass_to_all_inputs(app, event);
         return true;
     }
@@ -201,7 +211,11 @@ bool key(GitClientApp& app, const KeyEvent& key) {
         return true;
     }
     if (orvo_ui::TextInput* input = focused_input(app)) {
-        if (key.key == Key::Enter)
+        const bool in_commit_box = app.focused_input() == FocusedInput::CommitMessage ||
+                                   app.focused_input() == FocusedInput::CommitDescription;
+        if (key.key == Key::Enter && key.modifiers.control && in_commit_box)
+            app.commit_from_box();
+        else if (key.key == Key::Enter && !input->multi_line())
             submit(app);
         else if (key.key == Key::Escape)
             app.clear_focus();
@@ -226,6 +240,8 @@ orvo_ui::TextInput* text_input(GitClientApp& app, FocusedInput index) {
     switch (index) {
     case FocusedInput::CommitMessage:
         return &app.commit_input();
+    case FocusedInput::CommitDescription:
+        return &app.description_input();
     case FocusedInput::BranchName:
         return &app.branch_input();
     case FocusedInput::RepositoryPath:
@@ -256,7 +272,7 @@ FrameControl control_at(const GitClientApp& app, Point at) {
     return FrameControl::None;
 }
 
-void frame_click(GitClientApp& app, Point at) {
+void frame_click(GitClientApp& app, Point at, bool extend) {
     const FrameMemory& frame = app.frame();
     const orvo_ui::Rect& bounds = app.bounds();
     if (frame.navigation_toggle.contains(at)) {
@@ -289,7 +305,7 @@ void frame_click(GitClientApp& app, Point at) {
     }
     switch (app.screen()) {
     case Screen::Changes:
-        changes_click(app, at);
+        changes_click(app, at, extend);
         return;
     case Screen::History:
         history_click(app, at);

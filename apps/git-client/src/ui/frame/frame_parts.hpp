@@ -60,7 +60,7 @@ void draw_content(GitClientApp& app, const PaintContext& paint, const HeaderLayo
 // A primary press at `at` that no text input took: the navigation toggle, the narrow overlay,
 // tabs, the layout switch, the syntax toggle, then the current screen's panes. Does not touch
 // the text focus.
-void frame_click(GitClientApp& app, orvo_ui::Point at);
+void frame_click(GitClientApp& app, orvo_ui::Point at, bool extend = false);
 
 // The keys of the focused region (or of the screen's list while none has focus): arrows, pages,
 // Home and End, Space on the changes, Enter into a text input left without its caret, Escape out

@@ -19,9 +19,14 @@ void draw_changes_pane(GitClientApp& app, const PaintContext& paint, const orvo_
 void draw_diff_area(GitClientApp& app, const PaintContext& paint, const orvo_ui::Rect& area);
 // A press inside the changes pane only (the narrow overlay); true when it hit something.
 bool changes_list_click(GitClientApp& app, orvo_ui::Point at);
-// A press anywhere on the Changes screen's content: file bar, pane rows, hunk buttons.
-bool changes_click(GitClientApp& app, orvo_ui::Point at);
+// A press anywhere on the Changes screen's content: file bar, pane rows, hunk buttons, and a
+// diff line, which chooses it (with `extend`, Shift held, the lines up to it).
+bool changes_click(GitClientApp& app, orvo_ui::Point at, bool extend = false);
 void changes_pointer_motion(GitClientApp& app, orvo_ui::Point at);
+// Motion and release while a press that chose a diff line is held: the lines up to the pointer.
+void diff_line_drag(GitClientApp& app, const orvo_ui::PointerEvent& event);
+// Shift+Up and Shift+Down in the diff: the chosen lines grow or shrink by `step` lines.
+void extend_chosen_lines(GitClientApp& app, int step);
 // Arrow keys: +1 next change, -1 previous; the list scrolls to keep the selection in view.
 void move_change_selection(GitClientApp& app, int step);
 // Largest changes list offset for the list region of the last frame.
