@@ -120,6 +120,20 @@ Status move_head(git_repository* repo, const git_oid& old_id, const git_oid& new
     return {};
 }
 
+// Writes the commit; `update_ref` names the reference it moves, or nothing for none.
+Result<git_oid> create_commit(git_repository* repo, const char* update_ref,
+                              const git_signature* author, const git_signature* committer,
+                              const std::string& message, const git_tree* tree,
+                              const std::vector<CommitPtr>& parents) {
+    std::vector<const git_commit*> handles = handles_of(parents);
+    git_oid id;
+    if (const int code = git_commit_create(&id, repo, update_ref, author, committer, nullptr,
+                                           message.c_str(), tree, handles.size(), handles.data());
+        code < 0)
+        return std::unexpected(libgit2_error(code, "create commit"));
+    return id;
+}
+
 } // namespace
 
 Result<std::string> commit(const std::string& repo_path, const std::string& message) {
@@ -136,14 +150,11 @@ Result<std::string> commit(const std::string& repo_path, const std::string& mess
             const auto parents = parents_of_new_commit(repo);
             if (!parents)
                 return std::unexpected(parents.error());
-            std::vector<const git_commit*> parent_handles = handles_of(*parents);
-
-            git_oid id;
-            if (const int code = git_commit_create(
-                    &id, repo, "HEAD", signature->get(), signature->get(), nullptr, message.c_str(),
-                    tree->get(), parent_handles.size(), parent_handles.data());
-                code < 0)
-                return std::unexpected(libgit2_error(code, "create commit"));
+            const auto made = create_commit(repo, "HEAD", signature->get(), signature->get(),
+                                            message, tree->get(), *parents);
+            if (!made)
+                return std::unexpected(made.error());
+            const git_oid id = *made;
             // The merge is recorded now; leaving MERGE_HEAD behind would make the next commit a
             // merge too.
             if (parents->size() > 1)
@@ -174,14 +185,11 @@ Result<std::string> amend_commit(const std::string& repo_path, const std::string
             const auto parents = parents_of(head->get());
             if (!parents)
                 return std::unexpected(parents.error());
-            std::vector<const git_commit*> parent_handles = handles_of(*parents);
-
-            git_oid id;
-            if (const int code = git_commit_create(
-                    &id, repo, nullptr, git_commit_author(head->get()), signature->get(), nullptr,
-                    message.c_str(), tree->get(), parent_handles.size(), parent_handles.data());
-                code < 0)
-                return std::unexpected(libgit2_error(code, "create commit"));
+            const auto made = create_commit(repo, nullptr, git_commit_author(head->get()),
+                                            signature->get(), message, tree->get(), *parents);
+            if (!made)
+                return std::unexpected(made.error());
+            const git_oid id = *made;
             if (auto moved = move_head(repo, *git_commit_id(head->get()), id,
                                        "commit (amend): " + subject_of(message));
                 !moved)

@@ -4,6 +4,7 @@
 #include "orvo_ui/base/scene.hpp"
 #include "orvo_ui/widgets/button.hpp"
 #include "orvo_ui/widgets/surface.hpp"
+#include "ui/diff/button_row.hpp"
 #include "ui/diff/diff_layout.hpp"
 
 #include <algorithm>
@@ -20,8 +21,8 @@ constexpr double text_left = 16;
 constexpr double discard_label_size = 11.5;
 constexpr uint8_t discard_label_weight = 1;
 constexpr double discard_radius = 6;
-// A line button's width beyond its label, and how far it sits from the bar's top and bottom.
-constexpr double line_button_room = 22;
+// The buttons for chosen lines, and how far they sit from the bar's top and bottom.
+constexpr ButtonFace line_button_face{discard_label_size, discard_label_weight, 22, discard_radius};
 constexpr double line_button_inset = 6;
 
 // The file's name is what tells changes apart: folders give way first.
@@ -46,38 +47,17 @@ std::optional<double> paint_line_buttons(const GitClientApp& app, const PaintCon
         return std::nullopt;
     const bool staged = entry.area == ChangeArea::Staged;
     const bool armed = app.discard_lines_armed();
-    struct Look {
-        std::string label;
-        HunkButtonKind kind;
-        orvo_ui::ButtonVariant variant;
-    };
-    std::vector<Look> looks{
+    std::vector<ButtonLook> looks{
         {move_lines_label(count, staged), HunkButtonKind::Toggle, orvo_ui::ButtonVariant::Primary}};
     if (!staged && app.in_mode<OpenRepository>())
         looks.push_back(
             {discard_lines_label(count, armed), HunkButtonKind::Discard,
              armed ? orvo_ui::ButtonVariant::Danger : orvo_ui::ButtonVariant::QuietDanger});
-    std::vector<double> widths;
-    for (const Look& look : looks)
-        widths.push_back(
-            paint.text.measure_weighted(look.label, discard_label_size, discard_label_weight)
-                .width +
-            line_button_room);
-    const orvo_ui::Rect row = bar.inset(0, line_button_inset);
     const std::vector<orvo_ui::Rect> rects =
-        hunk_button_rects(row, bar.right() - text_left, widths, paint.theme.spacing);
-    for (size_t i = 0; i < looks.size(); ++i) {
-        const orvo_ui::Button button{looks[i].label,
-                                     rects[i],
-                                     looks[i].variant,
-                                     discard_label_size,
-                                     discard_label_weight,
-                                     discard_radius,
-                                     memory.pointer && rects[i].contains(*memory.pointer),
-                                     false};
-        button.paint(paint.scene, paint.text, paint.theme);
+        paint_button_row(paint, bar.inset(0, line_button_inset), bar.right() - text_left, looks,
+                         line_button_face, memory.pointer);
+    for (size_t i = 0; i < looks.size(); ++i)
         memory.line_buttons.push_back({rects[i], looks[i].kind});
-    }
     return rects.back().left();
 }
 

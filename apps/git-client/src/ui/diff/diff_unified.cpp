@@ -1,7 +1,7 @@
 // The unified layout: one column of lines with old and new numbers, and the stage, unstage and
 // discard buttons on each hunk's header row.
 #include "orvo_ui/base/scene.hpp"
-#include "orvo_ui/widgets/button.hpp"
+#include "ui/diff/button_row.hpp"
 #include "ui/diff/diff_paint.hpp"
 
 #include <array>
@@ -10,23 +10,15 @@
 namespace git_client::ui {
 namespace {
 
-constexpr double hunk_label_size = 11;
-constexpr uint8_t hunk_label_weight = 1;
-constexpr double hunk_label_room = 20;
-constexpr double hunk_button_radius = 5;
-
-struct HunkButtonLook {
-    std::string_view label;
-    HunkButtonKind kind;
-    orvo_ui::ButtonVariant variant;
-};
+// The hunk buttons' labels and shape.
+constexpr ButtonFace hunk_button_face{11, 1, 20, 5};
 
 // The header row's buttons from right to left: stage or unstage, then (outside the staged
 // area) discard with its two-step confirmation.
-std::vector<HunkButtonLook> hunk_buttons_for(size_t hunk, const HunkControls& c) {
+std::vector<ButtonLook> hunk_buttons_for(size_t hunk, const HunkControls& c) {
     using orvo_ui::ButtonVariant;
     const bool hovered = c.hovered_hunk == hunk;
-    std::vector<HunkButtonLook> looks;
+    std::vector<ButtonLook> looks;
     looks.push_back({c.staged ? "Unstage hunk" : "Stage hunk", HunkButtonKind::Toggle,
                      hovered ? ButtonVariant::Primary : ButtonVariant::Secondary});
     if (!c.staged) {
@@ -40,26 +32,11 @@ std::vector<HunkButtonLook> hunk_buttons_for(size_t hunk, const HunkControls& c)
 // Draws the buttons of hunk `hunk` in its header row; answers the left edge of the leftmost.
 double paint_hunk_buttons(const DiffPaint& d, size_t hunk, const orvo_ui::Rect& row, double right,
                           HunkControls& c) {
-    const std::vector<HunkButtonLook> looks = hunk_buttons_for(hunk, c);
-    std::vector<double> widths;
-    for (const HunkButtonLook& look : looks)
-        widths.push_back(
-            d.paint.text.measure_weighted(look.label, hunk_label_size, hunk_label_weight).width +
-            hunk_label_room);
+    const std::vector<ButtonLook> looks = hunk_buttons_for(hunk, c);
     const std::vector<orvo_ui::Rect> rects =
-        hunk_button_rects(row, right, widths, d.paint.theme.spacing);
-    for (size_t i = 0; i < looks.size(); ++i) {
-        const orvo_ui::Button button{looks[i].label,
-                                     rects[i],
-                                     looks[i].variant,
-                                     hunk_label_size,
-                                     hunk_label_weight,
-                                     hunk_button_radius,
-                                     c.pointer && rects[i].contains(*c.pointer),
-                                     false};
-        button.paint(d.paint.scene, d.paint.text, d.paint.theme);
+        paint_button_row(d.paint, row, right, looks, hunk_button_face, c.pointer);
+    for (size_t i = 0; i < looks.size(); ++i)
         c.buttons.push_back({hunk, rects[i].intersected(d.body), looks[i].kind});
-    }
     return rects.back().left();
 }
 
