@@ -10,11 +10,6 @@
 namespace git_client {
 namespace {
 
-bool is_code_line(const DiffLine& line) {
-    return line.kind == DiffLineKind::Context || line.kind == DiffLineKind::Added ||
-           line.kind == DiffLineKind::Deleted;
-}
-
 // The code line `step` code lines on from `from` in the unified layout; `from` at an end.
 size_t step_unified(const FileDiff& diff, size_t from, int step) {
     size_t at = from;
@@ -24,7 +19,7 @@ size_t step_unified(const FileDiff& diff, size_t from, int step) {
             if ((step < 0 && next == 0) || (step > 0 && next + 1 >= diff.lines.size()))
                 return at;
             next = step < 0 ? next - 1 : next + 1;
-        } while (!is_code_line(diff.lines[next]));
+        } while (!ui::is_code(diff.lines[next].kind));
         at = next;
     }
     return at;
@@ -49,7 +44,7 @@ size_t step_split(const std::vector<ui::SplitRow>& rows, size_t from, int step) 
 
 void GitClientApp::select_line(size_t line, bool extend) {
     const FileDiff* diff = selected_entry() ? selected_diff() : nullptr;
-    if (!diff || line >= diff->lines.size() || !is_code_line(diff->lines[line])) {
+    if (!diff || line >= diff->lines.size() || !ui::is_code(diff->lines[line].kind)) {
         line_selection_.reset();
         return;
     }

@@ -4,6 +4,7 @@
 #include "launch/environment.hpp"
 #include "repo/demonstration.hpp"
 #include "repo/snapshot_loader.hpp"
+#include "ui/diff/line_selection.hpp"
 
 #include <chrono>
 #include <cstdlib>
@@ -46,10 +47,7 @@ void choose_first_changed_block(GitClientApp& app) {
     const FileDiff* diff = app.selected_diff();
     if (!diff)
         return;
-    const auto changed = [&](size_t i) {
-        return diff->lines[i].kind == DiffLineKind::Added ||
-               diff->lines[i].kind == DiffLineKind::Deleted;
-    };
+    const auto changed = [&](size_t i) { return ui::is_changed_line(diff->lines[i]); };
     for (size_t first = 0; first < diff->lines.size(); ++first) {
         if (!changed(first))
             continue;

@@ -120,6 +120,18 @@ Status move_head(git_repository* repo, const git_oid& old_id, const git_oid& new
     return {};
 }
 
+// What every new commit of the index needs: the committer (HEAD's reference lock refused first)
+// and the index's tree.
+Result<std::pair<SignaturePtr, TreePtr>> commit_parts(git_repository* repo) {
+    auto signature = committer_for_head(repo);
+    if (!signature)
+        return std::unexpected(signature.error());
+    auto tree = index_tree(repo);
+    if (!tree)
+        return std::unexpected(tree.error());
+    return std::pair{std::move(*signature), std::move(*tree)};
+}
+
 // Writes the commit; `update_ref` names the reference it moves, or nothing for none.
 Result<git_oid> create_commit(git_repository* repo, const char* update_ref,
                               const git_signature* author, const git_signature* committer,
@@ -141,17 +153,15 @@ Result<std::string> commit(const std::string& repo_path, const std::string& mess
         return fail("empty commit message");
     return with_repository_for_index_write(
         repo_path, [&](git_repository* repo) -> Result<std::string> {
-            const auto signature = committer_for_head(repo);
-            if (!signature)
-                return std::unexpected(signature.error());
-            const auto tree = index_tree(repo);
-            if (!tree)
-                return std::unexpected(tree.error());
+            const auto parts = commit_parts(repo);
+            if (!parts)
+                return std::unexpected(parts.error());
+            const auto& [signature, tree] = *parts;
             const auto parents = parents_of_new_commit(repo);
             if (!parents)
                 return std::unexpected(parents.error());
-            const auto made = create_commit(repo, "HEAD", signature->get(), signature->get(),
-                                            message, tree->get(), *parents);
+            const auto made = create_commit(repo, "HEAD", signature.get(), signature.get(), message,
+                                            tree.get(), *parents);
             if (!made)
                 return std::unexpected(made.error());
             const git_oid id = *made;
@@ -176,17 +186,15 @@ Result<std::string> amend_commit(const std::string& repo_path, const std::string
                 return fail("cannot amend: there is no commit yet");
             if (git_repository_state(repo) == GIT_REPOSITORY_STATE_MERGE)
                 return fail("cannot amend in the middle of a merge: commit it or abort it first");
-            const auto signature = committer_for_head(repo);
-            if (!signature)
-                return std::unexpected(signature.error());
-            const auto tree = index_tree(repo);
-            if (!tree)
-                return std::unexpected(tree.error());
+            const auto parts = commit_parts(repo);
+            if (!parts)
+                return std::unexpected(parts.error());
+            const auto& [signature, tree] = *parts;
             const auto parents = parents_of(head->get());
             if (!parents)
                 return std::unexpected(parents.error());
             const auto made = create_commit(repo, nullptr, git_commit_author(head->get()),
-                                            signature->get(), message, tree->get(), *parents);
+                                            signature.get(), message, tree.get(), *parents);
             if (!made)
                 return std::unexpected(made.error());
             const git_oid id = *made;
